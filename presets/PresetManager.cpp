@@ -1,0 +1,8 @@
+#include "PresetManager.h"
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& name)
+    : valueTreeState (state), pluginName (name)
+{
+}
+
+PresetManager::~PresetManager() = default;

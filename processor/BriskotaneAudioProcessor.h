@@ -1,0 +1,303 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "ParameterIds.h"
+#include "dsp/ClipEngine.h"
+#include "dsp/MeterSnapshot.h"
+#include "dsp/SafetyLimiter.h"
+#include "dsp/StuckOutputDetector.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class PresetManager;
+
+// The plug-in's processor: fourteen parameters, the clip engine with its oversampling switch,
+// the safety limiter, the A/B slots and the state block.
+//
+// Threads: processBlock is the only audio-thread entry. Construction, prepare, release and the
+// state calls come from host threads; UiAsync and DefaultPresetTimer run on the message thread.
+// parameterChanged runs on whichever thread changes a parameter, so it only touches atomics.
+class BriskotaneAudioProcessor : public juce::AudioProcessor,
+                                 public juce::ChangeBroadcaster,
+                                 private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    BriskotaneAudioProcessor();
+    ~BriskotaneAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    // Shell helpers
+    void startDefaultPresetTimerIfNeeded();
+    void pollHostTransport();
+
+    //==============================================================================
+    // Signal path, audio thread only
+    void processChunk (juce::AudioBuffer<float>& chunk);
+    void resetDspState();
+
+    // Meter accessors: channel 0 means channel 0, anything else channel 1.
+    float getPeakDb (int channel) const noexcept;
+    float getGainReductionDb (int channel) const noexcept;
+    int getMeterUpdateCount() const noexcept;
+    int getHostTransportState() const noexcept;
+    bool isHostPlaying() const noexcept;
+    bool hasHostTransport() const noexcept;
+
+    //==============================================================================
+    // Oversampling switch and latency hand-off
+    static int factorForChoice (int choice) noexcept;
+    int effectiveFactorFor (int choice) const noexcept;
+    int oversamplerLatency (int factor) const noexcept;
+    juce::dsp::Oversampling<float>* oversamplerFor (int factor) const noexcept;
+    int latencyForChoice (int choice) const noexcept;
+    int alignmentDelay() const noexcept;
+    int getReportedLatency() const noexcept;
+    void applyPendingLatency();
+    void writeBackOversamplingChoice();
+    void applyPreparedLatency();
+
+    //==============================================================================
+    // A/B slots
+    void captureLiveSnapshot (juce::MemoryBlock& out);
+    void captureSlotBaseline (int slot);
+    void setSlotDirty (int slot, int mask);
+    void bumpSlotStateRevision();
+    void loadDefaultPresetIfNeeded();
+
+    PresetManager* getPresetManager() noexcept { return presetManager.get(); }
+
+    //==============================================================================
+    // Nested helpers
+    class UiAsync : public juce::AsyncUpdater,
+                    private juce::Timer
+    {
+    public:
+        explicit UiAsync (BriskotaneAudioProcessor& ownerIn);
+        ~UiAsync() override;
+
+        void handleAsyncUpdate() override;
+
+        // Posting a message takes a lock on Linux, so the audio thread only raises a flag that
+        // a message-thread timer turns into an update.
+        void triggerFromAudioThread() noexcept { audioThreadRequest.store (true, std::memory_order_release); }
+        void startPolling();
+        void stopPolling();
+
+    private:
+        void timerCallback() override;
+
+        BriskotaneAudioProcessor& owner;
+        std::atomic<bool> audioThreadRequest { false };
+    };
+
+    class DefaultPresetTimer : public juce::Timer
+    {
+    public:
+        explicit DefaultPresetTimer (BriskotaneAudioProcessor& ownerIn) : owner (ownerIn) {}
+        ~DefaultPresetTimer() override { stopTimer(); }
+
+        void timerCallback() override;
+
+    private:
+        BriskotaneAudioProcessor& owner;
+    };
+
+    //==============================================================================
+    // 1. Parameters
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+    // 2. Slot snapshots
+    juce::MemoryBlock slotSnapshots[2];
+    juce::SpinLock snapshotLock;
+    std::atomic<bool> isStateA { true };
+    bool snapshotsCaptured = false;
+
+    // 3. Editor flags saved in the state block
+    bool uiAdvPanelOpen = false;
+    bool uiShortcutsEnabled = true;
+
+    // 4. Presets
+    std::unique_ptr<PresetManager> presetManager;
+
+    // 5. Slot keys and baselines
+    juce::SpinLock slotKeyLock;
+    juce::String slotPresetKeys[2];
+    juce::MemoryBlock slotBaselines[2];
+    std::atomic<bool> slotDirtyFlags[2] { false, false };
+    std::atomic<bool> hostStateRestored { false };
+    std::atomic<bool> defaultPresetAttempted { false };
+
+    // 6. Tracked IDs
+    juce::String trackedIdStrings[14];
+    int trackedIdHashes[14] {};
+
+    // 7. Dirty tracking
+    std::atomic<float> slotBaselineValues[2][14] {};
+    std::atomic<int> slotDirtyMasks[2] { 0, 0 };
+    std::atomic<juce::uint32> suppressionDeadline { 0 };
+    std::atomic<int> slotStateRevision { 0 };
+
+    // 8. Message-thread updates
+    UiAsync uiAsync { *this };
+
+    // 9. Latency hand-off
+    std::atomic<juce::uint64> latencySequence { 0 };
+    std::atomic<juce::int64> latencyGeneration { 0 };
+    std::atomic<juce::int64> latencyRequestId { 0 };
+    std::atomic<int> latencyRequestSamples { 0 };
+    std::atomic<juce::int64> prepareGeneration { 0 };
+    std::atomic<juce::int64> latencyRequestCounter { 0 };
+    std::atomic<int> latestRequestedLatency { 0 };
+    std::atomic<int> appliedLatency { 0 };
+
+    // 10. Run flags
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> oversamplingSwitchBusy { false };
+    std::atomic<bool> stateChanged { false };
+    std::atomic<bool> pendingOversamplingChoice { false };
+    std::atomic<int> pendingOversamplingIndex { 0 };
+
+    // 11. Default preset
+    DefaultPresetTimer defaultPresetTimer { *this };
+
+    // 12 and 17 (engine part). Pre-stage filters, clip-engine records and per-channel state
+    ClipEngine clipEngine;
+
+    // 13. Parameter ramps, 30 ms linear
+    using Ramp = EngineRamps::Ramp;
+    EngineRamps ramps;
+
+    // 14. Safety limiter
+    SafetyLimiter safetyLimiter;
+
+    // 15. Meters, written by the audio thread and read by the LED meters
+    MeterSnapshot meters;
+
+    // 16. Transport
+    std::atomic<bool> transportResetArmed { true };
+
+    // 17. Dry path, detectors, fades
+    StuckOutputDetector stuckDetector;
+    juce::AudioBuffer<float> dryBuffer;
+    Ramp bypassWetRamp;
+    Ramp faultFadeRamp;
+
+    // 18. Oversampling
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler2x;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler4x;
+    int currentOversamplingChoice = 0;
+    int effectiveFactor = 1;
+    int pathLatency = 0;
+    int reportedLatency = 0;
+    int maxLatency = 0;
+    double preparedSampleRate = 44100.0;
+    int switchState = 0;
+    int targetChoice = 0;
+    bool switchPending = false;
+    int previousChoice = 0;
+    juce::int64 switchRequestId = 0;
+    juce::int64 publishedRequestId = 0;
+    juce::int64 thisPrepareGeneration = 0;
+    int fadeLength = 1;
+    int fadeCountdown = 0;
+    int switchTimeout = 0;
+    float switchGain = 1.0f;
+    int maxAlignDelay = 0;
+
+    // 19. Prepared sizes
+    int preparedBlockSize = 0;
+    int preparedChannels = 0;
+
+    // 20. Alignment delay lines: wet to the reported latency, dry for bypass and for delta
+    using AlignDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>;
+    AlignDelay wetAlignDelay[2], dryMixDelay[2], dryDeltaDelay[2];
+
+    // 21. Developer tuning values live in the clip engine; delta listening is the editor's
+    std::atomic<bool> deltaEnabled { false };
+
+    // 22. Cached raw parameter values, looked up once so the audio thread never searches by ID
+    std::atomic<float>* ceilingParam = nullptr;
+    std::atomic<float>* driveParam = nullptr;
+    std::atomic<float>* clipModeParam = nullptr;
+    std::atomic<float>* oversamplingParam = nullptr;
+    std::atomic<float>* dualMonoParam = nullptr;
+    std::atomic<float>* msPostClipParam = nullptr;
+    std::atomic<float>* bypassParam = nullptr;
+    std::atomic<float>* safeLimiterModeParam = nullptr;
+    std::atomic<float>* inputParam = nullptr;
+    std::atomic<float>* outputParam = nullptr;
+    std::atomic<float>* midVolumeParam = nullptr;
+    std::atomic<float>* sideVolumeParam = nullptr;
+    std::atomic<float>* outputHpfParam = nullptr;
+    std::atomic<float>* outputLpfParam = nullptr;
+
+    //==============================================================================
+    // Block pipeline stages (audio thread)
+    bool sanitiseChunk (juce::AudioBuffer<float>& chunk) noexcept;
+    void clearStuckDetectors() noexcept;
+    void processSafeLimiter (juce::AudioBuffer<float>& chunk) noexcept;
+    void alignWetLatency (juce::AudioBuffer<float>& chunk) noexcept;
+    bool detectStuckOutput (const juce::AudioBuffer<float>& chunk) noexcept;
+    void applyDeltaListen (juce::AudioBuffer<float>& chunk) noexcept;
+    void applyFaultFadeStage (juce::AudioBuffer<float>& chunk, bool fault) noexcept;
+    void applyBypassMix (juce::AudioBuffer<float>& chunk) noexcept;
+    void fadeOutToSilence (juce::AudioBuffer<float>& chunk) noexcept;
+    void recoverFromFault() noexcept;
+    void clearDelayLines() noexcept;
+    void updateMeterSnapshot (const juce::AudioBuffer<float>& chunk, float grL, float grR) noexcept;
+    void resetPreStageFilters() noexcept;
+    void setRampTargets() noexcept;
+
+    // Clip engine entry points (audio thread)
+    bool processNative (juce::AudioBuffer<float>& chunk);
+    bool processOversampled (juce::AudioBuffer<float>& chunk, int factor);
+    void resetModeState();
+    void resetClipEngine (float rate);
+
+    // Oversampling switch steps (audio thread)
+    void updateOversamplingSwitch();
+    void advanceSwitchTimeout (int numSamples);
+    void applySwitchFadeGain (juce::AudioBuffer<float>& chunk) noexcept;
+    void cancelSwitch (bool republish);
+    void clearLatencyRequest() noexcept;
+
+    float hostSampleRate() const noexcept;
+
+private:
+    void createPresetManager();
+    void initialiseSlots();
+    void captureSnapshotsIntoBothSlots();
+    void addParameterListeners();
+    void removeParameterListeners();
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void unprepare();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BriskotaneAudioProcessor)
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// Notices an output that sits at a steady non-zero level for half a second while the input
+// keeps moving, which means some filter or shaper state has latched. The owner then resets
+// the engine and fades back in.
+class StuckOutputDetector
+{
+public:
+    struct Record
+    {
+        float wetMean = 0, wetDeviation = 0, wetChange = 0;
+        float dryMean = 0, dryDeviation = 0, dryChange = 0;
+        float previousWet = 0, previousDry = 0;
+        int count = 0;
+    };
+
+    void clear() noexcept;
+
+    // Feeds one chunk of wet output and its dry input (channels 0 and 1 at most). Returns true
+    // when any channel has stayed stuck for max(1024, 0.5 s) samples.
+    bool process (const juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numChannels, float sampleRate) noexcept;
+
+    Record records[2];
+};

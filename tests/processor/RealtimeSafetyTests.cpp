@@ -1,0 +1,3 @@
+#include "support/TestHelpers.h"
+
+#include <gtest/gtest.h>
