@@ -292,6 +292,18 @@ void BriskotaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     }
 }
 
+// The host's bypass is our own "Bypass" parameter, so bypassing from the host cross-fades and
+// stays aligned with the reported latency instead of jumping ahead and clicking.
+juce::AudioProcessorParameter* BriskotaneAudioProcessor::getBypassParameter() const
+{
+    return valueTreeState.getParameter (ParamIds::bypass);
+}
+
+void BriskotaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBlock (buffer, midi);
+}
+
 //==============================================================================
 juce::AudioProcessorEditor* BriskotaneAudioProcessor::createEditor()
 {

@@ -14,6 +14,9 @@ bool StuckOutputDetector::process (const juce::AudioBuffer<float>& wet, const ju
     const auto a = std::exp (-1.0f / (fs * 0.04f));
     const auto b = std::exp (-1.0f / (fs * 0.012f));
     const auto limit = juce::jmax (1024, juce::roundToInt (0.5f * sampleRate));
+
+    // 100 ms: an input down to 5 Hz crosses to the other side within this window.
+    const auto opposedWindow = juce::jmax (1, juce::roundToInt (0.1f * sampleRate));
     const auto numSamples = juce::jmin (wet.getNumSamples(), dry.getNumSamples());
 
     bool stuck = false;
@@ -41,12 +44,19 @@ bool StuckOutputDetector::process (const juce::AudioBuffer<float>& wet, const ju
             rec.previousWet = wv;
             rec.previousDry = dv;
 
+            if (dv * rec.wetMean < 0.0f && std::abs (dv) > 1.0e-3f)
+                rec.samplesSinceDryOpposed = 0;
+            else
+                rec.samplesSinceDryOpposed = juce::jmin (rec.samplesSinceDryOpposed + 1, opposedWindow);
+
+            const auto inputExplainsOutput = rec.samplesSinceDryOpposed >= opposedWindow;
+
             const auto wetStatic = std::abs (rec.wetMean) > 0.05f && rec.wetDeviation < 0.0015f && rec.wetChange < 0.0015f;
             const auto drySilent = std::abs (rec.dryMean) <= 1.0e-5f && rec.dryDeviation <= 1.0e-5f && rec.dryChange <= 1.0e-5f;
             const auto dryStatic = ! drySilent && rec.dryDeviation < 0.0015f && rec.dryChange < 0.0015f;
             const auto differs = std::abs (rec.wetMean - rec.dryMean) > 0.02f || rec.dryDeviation > 0.003f || rec.dryChange > 0.003f;
 
-            if (wetStatic && ! dryStatic && differs)
+            if (wetStatic && ! dryStatic && differs && ! inputExplainsOutput)
                 rec.count = juce::jmin (rec.count + 1, limit);
             else
                 rec.count = 0;

@@ -5,6 +5,10 @@
 // Notices an output that sits at a steady non-zero level for half a second while the input
 // keeps moving, which means some filter or shaper state has latched. The owner then resets
 // the engine and fades back in.
+//
+// A loud input with a DC offset driven into the ceiling also gives a steady output, and that
+// one is legitimate: the input never leaves the side of zero the output sits on. So a steady
+// output only counts as stuck while the input has recently swung to the other side of zero.
 class StuckOutputDetector
 {
 public:
@@ -14,6 +18,7 @@ public:
         float dryMean = 0, dryDeviation = 0, dryChange = 0;
         float previousWet = 0, previousDry = 0;
         int count = 0;
+        int samplesSinceDryOpposed = 0;
     };
 
     void clear() noexcept;

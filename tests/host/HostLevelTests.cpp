@@ -59,43 +59,98 @@ TEST_F (HostFixture, FactoryDescribesTheEffect)
     EXPECT_EQ (description.numOutputChannels, 2);
 }
 
-TEST_F (HostFixture, InstanceProcessesAndShowsItsParameters)
+TEST_F (HostFixture, ParametersWithTheirDefaultTexts)
 {
     auto plugin = load (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
 
-    // Our fourteen parameters are all there under their display names.
-    for (const auto* name : { "Bypass", "In", "Out", "Mid", "Side", "M/S Positioning", "Limiter Mode", "Oversampling",
-                              "Ceiling", "Drive", "Mode", "Channel Mode (ignored in mono)", "HPF", "LPF" })
-        EXPECT_NE (findParameter (*plugin, name), nullptr) << name;
+    // Exactly our fourteen: the host's bypass is our own "Bypass", not a second one.
+    const std::pair<const char*, const char*> expected[] = {
+        { "Bypass", "Off" }, { "In", "0.00 dB" }, { "Out", "0.00 dB" }, { "Mid", "0.00 dB" }, { "Side", "0.00 dB" },
+        { "M/S Positioning", "Pre Clipping" }, { "Limiter Mode", "Safe" }, { "Oversampling", "ZERO" },
+        { "Ceiling", "0.00 dB" }, { "Drive", "0.00" }, { "Mode", "Hard" }, { "Channel Mode (ignored in mono)", "Stereo" },
+        { "HPF", "Off" }, { "LPF", "Off" },
+    };
+
+    const auto& params = plugin->getParameters();
+    ASSERT_EQ (params.size(), (int) std::size (expected));
+
+    for (int i = 0; i < params.size(); ++i)
+    {
+        EXPECT_EQ (params[i]->getName (100), expected[i].first);
+        EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second) << expected[i].first;
+    }
 
     EXPECT_EQ (findParameter (*plugin, "Ceiling")->getText (0.5f, 100), "-12.00 dB");
     EXPECT_FALSE (findParameter (*plugin, "Oversampling")->isAutomatable());
+    EXPECT_TRUE (findParameter (*plugin, "Drive")->isAutomatable());
     EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
     EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+}
 
-    plugin->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (plugin->getLatencySamples(), 0);
-
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    float peak = 0.0f;
-
-    for (int block = 0; block < 20; ++block)
+TEST_F (HostFixture, ProcessesOddBlockSizesAtCommonRates)
+{
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
     {
-        TestHelpers::fillSine (buffer, 48000.0, 440.0, 0.5f, block * 512);
-        plugin->processBlock (buffer, midi);
+        // A host never sends more than it prepared for, so prepare for the largest block.
+        auto plugin = load (rate, 20000);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (rate, 20000);
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 512; ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+        juce::MidiBuffer midi;
+        int position = 0;
+        float peak = 0.0f;
 
-        peak = juce::jmax (peak, buffer.getMagnitude (0, 0, 512));
+        for (const auto size : { 1, 7, 512, 8192, 20000, 7, 1, 512 })
+        {
+            juce::AudioBuffer<float> buffer (2, size);
+            TestHelpers::fillSine (buffer, rate, 440.0, 0.5f, position);
+            position += size;
+            plugin->processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                for (int i = 0; i < size; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << rate << " Hz, block " << size;
+
+                peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, size));
+            }
+        }
+
+        EXPECT_GT (peak, 0.4f) << rate;
+        EXPECT_LT (peak, 1.0f) << rate;
+        plugin->releaseResources();
     }
+}
 
-    EXPECT_GT (peak, 0.4f);
-    EXPECT_LT (peak, 1.0f);
-    plugin->releaseResources();
+TEST_F (HostFixture, StateTravelsThroughTheVst3Interface)
+{
+    auto first = load (48000.0, 512);
+    auto second = load (48000.0, 512);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const std::pair<const char*, float> settings[] = {
+        { "Drive", 0.37f }, { "Mode", 4.0f / 9.0f }, { "Ceiling", 0.25f }, { "LPF", 0.5f }, { "Limiter Mode", 1.0f }
+    };
+
+    for (const auto& [name, value] : settings)
+        findParameter (*first, name)->setValueNotifyingHost (value);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto& [name, value] : settings)
+    {
+        const auto ok = TestHelpers::pumpUntil ([&, n = name, v = value]
+                                                { return std::abs (findParameter (*second, n)->getValue() - v) < 1.0e-4f; },
+                                                3000);
+        EXPECT_TRUE (ok) << name << ": " << findParameter (*second, name)->getValue();
+    }
 }
 
 TEST_F (HostFixture, LatencyIsReportedForOversamplingAtPrepare)

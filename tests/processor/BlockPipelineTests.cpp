@@ -371,6 +371,57 @@ TEST (StuckOutputDetector, SteadyInputOrSilenceNeverTrips)
     }
 }
 
+TEST (StuckOutputDetector, OutputPinnedAtTheCeilingByAnOffsetInputIsNotStuck)
+{
+    // A loud input riding on a DC offset, driven hard into the ceiling: the output sits at the
+    // ceiling while the input keeps moving, but never crosses to the other side of zero.
+    StuckOutputDetector detector;
+    juce::AudioBuffer<float> wet (2, 480), dry (2, 480);
+
+    for (int block = 0; block < 300; ++block)
+    {
+        TestHelpers::fillSine (dry, rate, 40.0, 0.3f, block * 480);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            juce::FloatVectorOperations::add (dry.getWritePointer (ch), 0.5f, 480);
+            juce::FloatVectorOperations::fill (wet.getWritePointer (ch), 0.9988f, 480);
+        }
+
+        ASSERT_FALSE (detector.process (wet, dry, 2, static_cast<float> (rate))) << block;
+    }
+}
+
+TEST (BlockPipeline, LoudOffsetInputDrivenIntoTheCeilingKeepsPlaying)
+{
+    BriskotaneAudioProcessor p;
+    TestHelpers::setPlain (p, "Input", 24.0f);
+    TestHelpers::setPlain (p, "Ceiling", -6.0f);
+    p.setRateAndBufferSizeDetails (48000.0, 480);
+    p.prepareToPlay (48000.0, 480);
+
+    float quietest = 1.0f;
+    TestHelpers::runBlocks (
+        p, 300, 480, 2,
+        [] (juce::AudioBuffer<float>& b, int block)
+        {
+            TestHelpers::fillSine (b, 48000.0, 40.0, 0.3f, block * 480);
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::add (b.getWritePointer (ch), 0.5f, 480);
+        },
+        [&] (const juce::AudioBuffer<float>& b, int block)
+        {
+            if (block < 10)
+                return;
+
+            for (int i = 0; i < 480; ++i)
+                quietest = juce::jmin (quietest, b.getSample (0, i));
+        });
+
+    // Pinned near the -6 dB ceiling for all six seconds, never faded to silence.
+    EXPECT_GT (quietest, 0.3f);
+}
+
 TEST_F (PipelineFixture, StuckOutputDetectionPausesInBypassAndClearsAfterTripping)
 {
     juce::AudioBuffer<float> wet (2, 480);

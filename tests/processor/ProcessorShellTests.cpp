@@ -98,7 +98,41 @@ TEST (ProcessorShell, HostFacingIdentity)
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_TRUE (p.getProgramName (0).isEmpty());
     EXPECT_TRUE (p.hasEditor());
-    EXPECT_EQ (p.getBypassParameter(), nullptr);
+
+    // The host's bypass is our own cross-faded "Bypass": no second bypass parameter appears.
+    ASSERT_NE (p.getBypassParameter(), nullptr);
+    EXPECT_EQ (p.getBypassParameter(), p.valueTreeState.getParameter ("Bypass"));
+}
+
+TEST (ProcessorShell, HostBypassedProcessingCrossFadesAndStaysAligned)
+{
+    // A host that calls the bypassed entry with the bypass parameter on gets the same
+    // latency-aligned dry signal as the plug-in's own bypass.
+    BriskotaneAudioProcessor viaHost, viaParameter;
+
+    for (auto* p : { &viaHost, &viaParameter })
+    {
+        TestHelpers::setPlain (*p, "Oversampling", 1.0f);
+        TestHelpers::setPlain (*p, "Bypass", 1.0f);
+        p->prepareToPlay (48000.0, 256);
+    }
+
+    juce::AudioBuffer<float> a (2, 256), b (2, 256);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        TestHelpers::fillSine (a, 48000.0, 300.0, 0.9f, block * 256);
+        b.makeCopyOf (a);
+        viaHost.processBlockBypassed (a, midi);
+        viaParameter.processBlock (b, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (0, std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), 256 * sizeof (float)));
+    }
+
+    EXPECT_GT (viaHost.getLatencySamples(), 0);
+    EXPECT_EQ (a.getSample (0, 0), 0.9f * (float) std::sin (juce::MathConstants<double>::twoPi * 300.0 * (7 * 256 - viaHost.getLatencySamples()) / 48000.0));
 }
 
 TEST (ProcessorShell, PrepareSizesAndRates)
