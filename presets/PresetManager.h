@@ -2,14 +2,61 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The preset store: folders, keys, listing, loading, saving and the factory presets.
+#include "PresetKeys.h"
+#include "PresetSaveResult.h"
+
+// The processor's gateway to presets on disk: the preset folders, preset keys, listing, loading
+// and saving presets, and bringing the embedded factory presets onto disk.
+//
+// Presets live under <application data>/Ovalyx/<plug-in name>/Presets, in "Factory" and "User".
+// Nothing a key, a name or the shipped-preset manifest says reaches outside that folder.
+// Every call runs on the caller's thread (the message thread, apart from construction); there are
+// no locks of its own, only the parameter tree's for swapping and copying the state.
 class PresetManager
 {
 public:
+    // Finds the folders, creates "Factory" and "User", runs the once-per-process first install and
+    // synchronises the factory presets with the embedded ones.
     PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& pluginName);
     ~PresetManager();
+
+    // Every preset under the preset root (in any sub-folder, never directly in it), as keys
+    // sorted ignoring case.
+    juce::StringArray listPresetKeys() const;
+
+    // The file a key names, or an empty file when the key is empty, invalid or leaves the preset
+    // root. A key without "/" names a user preset and resolves only when that file exists; any
+    // other valid key resolves whether or not its file exists.
+    juce::File resolvePresetKey (const juce::String& key) const;
+
+    // Replaces the parameter state with a preset file. Returns false, changing nothing, when the
+    // file is missing, unreadable or not a "BRISKOTANEParams" preset.
+    bool loadPresetFile (const juce::File& file);
+
+    // Saves the live state as "User/" + the cleaned name, overwriting without asking. keyOut is the
+    // saved key after success and empty after any failure.
+    PresetSaveResult saveUserPreset (const juce::String& name, juce::String& keyOut);
+    PresetSaveResult saveToUserKey (const juce::String& key);
+    PresetSaveResult prepareTargetFolder (const juce::File& target) const;
+    PresetSaveResult writePresetFile (const juce::File& target);
+
+    // The application-data folder the preset root lives in, or an empty file when there is no
+    // usable one (none reported, or not below a real home folder).
+    static juce::File findApplicationDataFolder();
 
 private:
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::String pluginName;
+
+public:
+    // Fixed at construction; all three are empty when there is no usable application-data folder,
+    // and then nothing is listed, loaded by key or written.
+    const juce::File presetRoot;
+    const juce::File factoryFolder;
+    const juce::File userFolder;
+
+private:
+    void runFirstInstall() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -2,4 +2,9 @@
 
 #include "processor/BriskotaneAudioProcessor.h"
 
-void BriskotaneAudioProcessor::createPresetManager() {}
+#include "presets/PresetManager.h"
+
+void BriskotaneAudioProcessor::createPresetManager()
+{
+    presetManager = std::make_unique<PresetManager> (valueTreeState, "BRISKOTANE");
+}

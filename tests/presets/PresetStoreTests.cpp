@@ -1,0 +1,260 @@
+// The preset store: folders, resolving and listing keys, and loading preset files.
+
+#include <gtest/gtest.h>
+
+#include "PresetTestSupport.h"
+#include "presets/PresetManager.h"
+#include "presets/ShippedPresets.h"
+#include "processor/BriskotaneAudioProcessor.h"
+
+#include <memory>
+
+using PresetTestSupport::ScopedHome;
+
+namespace
+{
+    float plainValue (BriskotaneAudioProcessor& p, const char* id)
+    {
+        return p.valueTreeState.getRawParameterValue (id)->load();
+    }
+
+    void setPlain (BriskotaneAudioProcessor& p, const char* id, float value)
+    {
+        auto* param = p.valueTreeState.getParameter (id);
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    }
+
+    juce::String presetText (const juce::String& rootAttributes, const juce::String& params,
+                             const juce::String& rootTag = "BRISKOTANEParams")
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<" + rootTag + rootAttributes + ">\n" + params
+             + "</" + rootTag + ">\n";
+    }
+
+    juce::String param (const char* id, const char* value)
+    {
+        return "  <PARAM id=\"" + juce::String (id) + "\" value=\"" + juce::String (value) + "\"/>\n";
+    }
+
+    // A processor in a fresh home folder; its own preset store has installed the factory presets.
+    struct StoreFixture : ::testing::Test
+    {
+        ScopedHome home;
+        std::unique_ptr<BriskotaneAudioProcessor> processor = std::make_unique<BriskotaneAudioProcessor>();
+        PresetManager& store = *processor->getPresetManager();
+
+        juce::File write (const juce::String& relativePath, const juce::String& text) const
+        {
+            const auto file = home.presetRoot().getChildFile (relativePath);
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText (text);
+            return file;
+        }
+    };
+} // namespace
+
+TEST_F (StoreFixture, FoldersLiveUnderTheApplicationDataFolder)
+{
+    EXPECT_EQ (store.presetRoot, home.presetRoot());
+    EXPECT_EQ (store.factoryFolder, home.presetRoot().getChildFile ("Factory"));
+    EXPECT_EQ (store.userFolder, home.presetRoot().getChildFile ("User"));
+    EXPECT_TRUE (store.factoryFolder.isDirectory());
+    EXPECT_TRUE (store.userFolder.isDirectory());
+}
+
+TEST_F (StoreFixture, ResolutionTable)
+{
+    write ("User/Mine.ozv", presetText ({}, {}));
+    home.presetRoot().getChildFile ("User/Folder.ozv").createDirectory();
+    const auto root = home.presetRoot();
+
+    struct Case
+    {
+        const char* key;
+        const char* expectedRelative; // nullptr: an empty file
+    };
+
+    const Case cases[] = {
+        { "", nullptr },
+        { "/", nullptr },
+        { "   ", nullptr },
+        { "User/../x", nullptr },
+        { "Factory/../../../etc/passwd", nullptr },
+        { "C:/x", nullptr },
+        { "Factory/a:b", nullptr },
+        { "..", nullptr },
+        { "Default", nullptr },          // a bare name never names a factory preset
+        { "Missing", nullptr },          // a bare name must exist
+        { "Folder", nullptr },           // and be a file
+        { "Mine", "User/Mine.ozv" },
+        { " Mine.OZV ", "User/Mine.ozv" },
+        { "Factory/Default", "Factory/Default.ozv" },
+        { "\\Factory\\Default.ozv", "Factory/Default.ozv" },
+        { "///Factory//Kick Clip", "Factory/Kick Clip.ozv" },
+        { "Factory/Missing", "Factory/Missing.ozv" }, // resolves whether or not it exists
+        { "Other/x", "Other/x.ozv" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = store.resolvePresetKey (c.key);
+
+        if (c.expectedRelative == nullptr)
+            EXPECT_EQ (file, juce::File()) << "key [" << c.key << "] gave " << file.getFullPathName();
+        else
+            EXPECT_EQ (file, root.getChildFile (c.expectedRelative)) << "key [" << c.key << "]";
+    }
+
+    EXPECT_FALSE (store.resolvePresetKey ("Factory/Missing").exists());
+
+    write ("User/Default.ozv", presetText ({}, {}));
+    EXPECT_EQ (store.resolvePresetKey ("Default"), root.getChildFile ("User/Default.ozv"));
+}
+
+TEST_F (StoreFixture, ListingFindsPresetsInSubFoldersOnly)
+{
+    write ("User/Mine.ozv", "x");
+    write ("User/Drums/Tight.ozv", "x");
+    write ("User/a.ozv.ozv", "x");
+    write ("Other/x.ozv", "x");
+    write ("Loose.ozv", "x");                  // directly in the root: not listed
+    write ("User/notes.txt", "x");
+    write ("User/Mine_temp1a2b3c.ozv", "x");   // a writer's temporary file
+    write ("User/.Mine_tempffff0000.ozv", "x");
+    write ("Factory/.Default_temp9e.ozv", "x");
+
+    // A link back up the tree must not send the scan round in circles.
+    home.presetRoot().getChildFile ("User/loop").createSymbolicLink (home.presetRoot(), true);
+
+    const auto keys = store.listPresetKeys();
+
+    juce::StringArray expected { "User/Mine", "User/Drums/Tight", "User/a.ozv", "Other/x" };
+    for (const auto& shipped : makeShippedPresetList())
+        expected.add (shipped.relativePath.dropLastCharacters (4));
+    expected.sort (true);
+
+    EXPECT_EQ (keys, expected) << keys.joinIntoString (" | ");
+}
+
+TEST_F (StoreFixture, LoadsAPresetIntoTheParameters)
+{
+    setPlain (*processor, "Drive", 70.0f);
+    setPlain (*processor, "Bypass", 1.0f);
+
+    ASSERT_TRUE (store.loadPresetFile (store.resolvePresetKey ("Factory/Kick Clip")));
+
+    EXPECT_NEAR (plainValue (*processor, "Drive"), 25.13f, 1.0e-3f);
+    EXPECT_NEAR (plainValue (*processor, "Ceiling"), -0.9907465f, 1.0e-5f);
+    EXPECT_NEAR (plainValue (*processor, "OutputHPF"), 99.619156f, 1.0e-3f);
+    EXPECT_EQ (plainValue (*processor, "ClipMode"), 3.0f);
+    EXPECT_EQ (plainValue (*processor, "SafeLimiterMode"), 1.0f);
+    EXPECT_EQ (plainValue (*processor, "Bypass"), 0.0f); // the load replaces Bypass like the rest
+    EXPECT_EQ (plainValue (*processor, "OutputLPF"), 20000.0f);
+}
+
+TEST_F (StoreFixture, LegacyClipperSwitchDecidesTheLimiter)
+{
+    struct Case
+    {
+        const char* clipperValue;
+        const char* limiterEntry;
+        float expectedLimiter;
+    };
+
+    const Case cases[] = {
+        { "1", "2.0", 1.0f },
+        { " 0.6 ", "0.0", 1.0f },
+        { "abc", "2.0", 0.0f },
+        { "0.5", "2.0", 0.0f },
+        { "", "2.0", 0.0f },
+        { "1e3", "2.0", 0.0f }, // only digits, signs and dots are read as a number
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = write ("User/Legacy.ozv", presetText ({}, param ("Drive", "10.0") + param ("SafeLimiterMode", c.limiterEntry)
+                                                                        + param ("Clipper", c.clipperValue)));
+        ASSERT_TRUE (store.loadPresetFile (file));
+        EXPECT_EQ (plainValue (*processor, "SafeLimiterMode"), c.expectedLimiter) << "Clipper [" << c.clipperValue << "]";
+    }
+
+    // The last entry visited decides, nested ones count, and the id must match exactly.
+    const auto nested = write ("User/Nested.ozv", presetText ({}, param ("SafeLimiterMode", "2.0") + param ("Clipper", "0")
+                                                                    + "  <GROUP><param id=\"Clipper\" value=\"1\"/></GROUP>\n"
+                                                                    + param ("clipper", "0")));
+    ASSERT_TRUE (store.loadPresetFile (nested));
+    EXPECT_EQ (plainValue (*processor, "SafeLimiterMode"), 1.0f);
+
+    // Without a legacy entry the file's own limiter value stands.
+    const auto plain = write ("User/Plain.ozv", presetText ({}, param ("SafeLimiterMode", "2.0")));
+    ASSERT_TRUE (store.loadPresetFile (plain));
+    EXPECT_EQ (plainValue (*processor, "SafeLimiterMode"), 2.0f);
+}
+
+TEST_F (StoreFixture, LoadingDropsTheSlotMarker)
+{
+    const auto file = write ("User/Marked.ozv", presetText (" isStateA=\"1\"", param ("Drive", "5.0")));
+    ASSERT_TRUE (store.loadPresetFile (file));
+    EXPECT_FALSE (processor->valueTreeState.state.hasProperty ("isStateA"));
+    EXPECT_NEAR (plainValue (*processor, "Drive"), 5.0f, 1.0e-4f);
+}
+
+TEST_F (StoreFixture, FailedLoadsChangeNothingAndReportFailure)
+{
+    setPlain (*processor, "Drive", 42.0f);
+    setPlain (*processor, "ClipMode", 7.0f);
+    const auto before = processor->valueTreeState.copyState().toXmlString();
+
+    home.presetRoot().getChildFile ("User/Folder.ozv").createDirectory();
+
+    const std::pair<const char*, juce::File> cases[] = {
+        { "empty file object", juce::File() },
+        { "missing file", home.presetRoot().getChildFile ("User/Nope.ozv") },
+        { "a folder", home.presetRoot().getChildFile ("User/Folder.ozv") },
+        { "empty file", write ("User/Empty.ozv", {}) },
+        { "not XML", write ("User/Text.ozv", "Drive = 3") },
+        { "broken XML", write ("User/Broken.ozv", "<BRISKOTANEParams><PARAM id=\"Drive\" value=\"1.0\"") },
+        { "another root", write ("User/Other.ozv", presetText ({}, param ("Drive", "1.0"), "SomethingElse")) },
+        { "lower-case root", write ("User/Lower.ozv", presetText ({}, param ("Drive", "1.0"), "briskotaneparams")) },
+    };
+
+    for (const auto& [what, file] : cases)
+    {
+        EXPECT_FALSE (store.loadPresetFile (file)) << what;
+        EXPECT_EQ (processor->valueTreeState.copyState().toXmlString(), before) << what;
+    }
+}
+
+TEST (PresetStore, NoUsableHomeCreatesNothingAndFailsCleanly)
+{
+    ScopedHome home; // restores HOME afterwards
+    const juce::File rootConfig ("/.config/Ovalyx");
+    const juce::File rootOvalyx ("/Ovalyx");
+    const bool configWasThere = rootConfig.exists();
+    const bool ovalyxWasThere = rootOvalyx.exists();
+
+    for (const char* badHome : { "", "/", "/nonexistent-briskotane-home" })
+    {
+        SCOPED_TRACE (badHome);
+        setenv ("HOME", badHome, 1);
+        BriskotaneAudioProcessor processor;
+        PresetManager store (processor.valueTreeState, "BRISKOTANE");
+
+        EXPECT_EQ (store.presetRoot, juce::File());
+        EXPECT_EQ (store.factoryFolder, juce::File());
+        EXPECT_EQ (store.userFolder, juce::File());
+        EXPECT_TRUE (store.listPresetKeys().isEmpty());
+        EXPECT_EQ (store.resolvePresetKey ("Factory/Default"), juce::File());
+        EXPECT_EQ (store.resolvePresetKey ("Default"), juce::File());
+
+        juce::String key ("stale");
+        const auto result = store.saveUserPreset ("Mine", key);
+        EXPECT_EQ (result.status, PresetSaveStatus::folderError);
+        EXPECT_TRUE (key.isEmpty());
+
+        EXPECT_FALSE (juce::File ("/nonexistent-briskotane-home").exists());
+    }
+
+    EXPECT_EQ (rootConfig.exists(), configWasThere);
+    EXPECT_EQ (rootOvalyx.exists(), ovalyxWasThere);
+}

@@ -1,0 +1,118 @@
+#include "PresetTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace PresetTestSupport
+{
+    namespace
+    {
+        const char* const childMarkerVariable = "BRISKOTANE_PRESET_CHILD";
+        const char* const childRanMarker = "BRISKOTANE-CHILD-CASE-RAN";
+    } // namespace
+
+    ScopedHome::ScopedHome()
+    {
+        if (const char* current = std::getenv ("HOME"))
+            previousHome = current;
+
+        std::string pattern = "/tmp/briskotane-preset-home-XXXXXX";
+        if (mkdtemp (pattern.data()) != nullptr)
+        {
+            chmod (pattern.c_str(), 0777);
+            home = juce::File (juce::String (pattern));
+            setenv ("HOME", pattern.c_str(), 1);
+        }
+    }
+
+    ScopedHome::~ScopedHome()
+    {
+        setOpenToAll (home, true);
+        home.deleteRecursively();
+        setenv ("HOME", previousHome.c_str(), 1);
+    }
+
+    juce::File ScopedHome::presetRoot() const
+    {
+        return home.getChildFile (".config/Ovalyx/BRISKOTANE/Presets");
+    }
+
+    ChildRun runChildCase (const juce::String& testName, const std::map<std::string, std::string>& environment)
+    {
+        juce::StringArray command;
+
+        if (geteuid() == 0)
+            command.addArray ({ "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" });
+
+        command.add (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());
+        command.add ("--gtest_also_run_disabled_tests");
+        command.add ("--gtest_filter=" + testName);
+
+        // juce::ChildProcess passes on our own environment, so set the child's variables around
+        // the start.
+        setenv (childMarkerVariable, "1", 1);
+        for (const auto& [name, value] : environment)
+            setenv (name.c_str(), value.c_str(), 1);
+
+        juce::ChildProcess child;
+        const bool started = child.start (command);
+
+        unsetenv (childMarkerVariable);
+        for (const auto& entry : environment)
+            unsetenv (entry.first.c_str());
+
+        ChildRun run;
+
+        if (! started)
+            return run;
+
+        run.output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (60000);
+        run.exitCode = static_cast<int> (child.getExitCode());
+        run.caseRan = run.output.contains (childRanMarker);
+        return run;
+    }
+
+    bool inChildCase()
+    {
+        return std::getenv (childMarkerVariable) != nullptr;
+    }
+
+    void childCaseRan()
+    {
+        std::printf ("%s\n", childRanMarker);
+        std::fflush (stdout);
+    }
+
+    void setOpenToAll (const juce::File& folder, bool writable)
+    {
+        if (! folder.exists())
+            return;
+
+        chmod (folder.getFullPathName().toRawUTF8(), folder.isDirectory() ? (writable ? 0777 : 0555)
+                                                                          : (writable ? 0666 : 0444));
+
+        if (folder.isDirectory())
+            for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                            juce::File::FollowSymlinks::no))
+                setOpenToAll (child, writable);
+    }
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    unsigned long long inodeOf (const juce::File& file)
+    {
+        struct stat info {};
+        if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return 0;
+
+        return static_cast<unsigned long long> (info.st_ino);
+    }
+} // namespace PresetTestSupport

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <string>
+
+// Helpers shared by the preset tests: a private home folder per test, and a way to run one test
+// case again in a child process as an unprivileged user (root ignores permission bits).
+namespace PresetTestSupport
+{
+    // Points HOME at a fresh folder for the lifetime of the object (JUCE derives the application
+    // data folder from HOME at every call, so a PresetManager created afterwards uses it). The
+    // folder is open to every user so that an unprivileged child process can work in it.
+    class ScopedHome
+    {
+    public:
+        ScopedHome();
+        ~ScopedHome();
+
+        juce::File folder() const { return home; }
+        juce::File presetRoot() const;
+
+    private:
+        juce::File home;
+        std::string previousHome;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedHome)
+    };
+
+    struct ChildRun
+    {
+        int exitCode = -1;
+        bool caseRan = false; // the child printed the marker from childCaseRan()
+        juce::String output;
+    };
+
+    // Runs the disabled test case `testName` ("Suite.DISABLED_Name") of this program in a child
+    // process, as user 65534 when we are root, with the given extra environment variables.
+    ChildRun runChildCase (const juce::String& testName, const std::map<std::string, std::string>& environment);
+
+    // True inside such a child; prints the marker that tells the parent the case really ran.
+    bool inChildCase();
+    void childCaseRan();
+
+    // Makes a folder and everything in it writable (or not) by every user.
+    void setOpenToAll (const juce::File& folder, bool writable);
+
+    // The bytes of a file, or of an embedded resource, as a block.
+    juce::MemoryBlock bytesOf (const juce::File& file);
+
+    // The file's inode number: it changes when a file is replaced by another, not when it is kept.
+    unsigned long long inodeOf (const juce::File& file);
+} // namespace PresetTestSupport
