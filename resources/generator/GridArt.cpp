@@ -72,6 +72,7 @@ namespace GridArt
         const juce::Colour captionColour (0xffffb35c);
         const juce::Colour meterColour (0xff9cff8a);
         const juce::Colour headerColour (0xffd368ac);
+        const juce::Colour letteringColour (0xffe8e4d6);
 
         const Box boxes[] = {
             { "LOGO / INFO", Geo::logoArea, headerColour },
@@ -98,8 +99,8 @@ namespace GridArt
             { "ceiling", Geo::ceilingCaption, captionColour },
             { "mid", Geo::midCaption, captionColour },
             { "side", Geo::sideCaption, captionColour },
-            { "hpf", Geo::hpfCaption, captionColour },
-            { "lpf", Geo::lpfCaption, captionColour },
+            { "hpf", Geo::hpfCaption, letteringColour },
+            { "lpf", Geo::lpfCaption, letteringColour },
             { "GR", Geo::grMeter, meterColour },
             { "PEAK", Geo::peakMeter, meterColour },
         };
@@ -132,7 +133,8 @@ namespace GridArt
         const auto keyY = origin.y + sheetHeight + 30.0f;
         const std::pair<const char*, juce::Colour> key[] = {
             { "HEADER BUTTONS", headerColour }, { "KNOBS AND FADERS", controlColour },
-            { "CAPTIONS THE EDITOR DRAWS", captionColour }, { "LED METERS", meterColour }
+            { "CAPTIONS THE EDITOR DRAWS", captionColour }, { "LED METERS", meterColour },
+            { "FACEPLATE LETTERING", letteringColour }
         };
         auto keyX = origin.x;
         g.setFont (ArtKit::makeFont (faces.montserratMedium, 18.0f, 0.1f));

@@ -88,6 +88,19 @@ int main (int argc, char** argv)
             std::cout << file.getFullPathName() << "\n";
         }
 
+        // Full-resolution details of the stereo preview, for a close look.
+        const auto preview = PreviewArt::renderPreview (faces, images, false);
+        const std::pair<const char*, juce::Rectangle<int>> details[] = {
+            { "detail_header.png", { 0, 0, 900, 240 } },
+            { "detail_knobs.png", { 440, 160, 640, 420 } },
+            { "detail_left.png", { 0, 160, 480, 760 } },
+            { "detail_bottom.png", { 240, 560, 1000, 400 } },
+        };
+
+        for (const auto& [name, area] : details)
+            if (! ArtKit::writePng (preview.getClippedImage (area), previewFolder.getChildFile (name)))
+                return 1;
+
         const auto sheetFile = previewFolder.getChildFile ("controls.png");
 
         if (! ArtKit::writePng (PreviewArt::renderControlSheet (images), sheetFile))
