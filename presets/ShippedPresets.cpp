@@ -125,7 +125,10 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
 {
     ShippedPresetSyncResult result;
 
-    if (presetRoot.getFullPathName().isEmpty() || ! folderExistsOrCreated (presetRoot) || ! presetRoot.hasWriteAccess())
+    // With nothing to ship, every file of the old manifest would count as stale and be deleted
+    // before the empty manifest fails to write: refuse instead.
+    if (shipped.isEmpty() || presetRoot.getFullPathName().isEmpty() || ! folderExistsOrCreated (presetRoot)
+        || ! presetRoot.hasWriteAccess())
     {
         result.errors = 1;
         return result;

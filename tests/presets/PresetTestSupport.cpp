@@ -71,7 +71,8 @@ namespace PresetTestSupport
         run.output = child.readAllProcessOutput();
         child.waitForProcessToFinish (60000);
         run.exitCode = static_cast<int> (child.getExitCode());
-        run.caseRan = run.output.contains (childRanMarker);
+        // As root the case only counts when it really ran as the unprivileged user.
+        run.caseRan = run.output.contains (juce::String (childRanMarker) + " uid=" + juce::String (geteuid() == 0 ? 65534 : (int) geteuid()));
         return run;
     }
 
@@ -82,7 +83,7 @@ namespace PresetTestSupport
 
     void childCaseRan()
     {
-        std::printf ("%s\n", childRanMarker);
+        std::printf ("%s uid=%d\n", childRanMarker, static_cast<int> (geteuid()));
         std::fflush (stdout);
     }
 

@@ -31,7 +31,7 @@ namespace PresetTestSupport
     struct ChildRun
     {
         int exitCode = -1;
-        bool caseRan = false; // the child printed the marker from childCaseRan()
+        bool caseRan = false; // the child printed the marker from childCaseRan(), as the intended user
         juce::String output;
     };
 
