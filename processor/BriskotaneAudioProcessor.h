@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class PresetManager;
 
@@ -87,12 +88,52 @@ public:
     void applyPreparedLatency();
 
     //==============================================================================
-    // A/B slots
-    void captureLiveSnapshot (juce::MemoryBlock& out);
-    void captureSlotBaseline (int slot);
-    void setSlotDirty (int slot, int mask);
-    void bumpSlotStateRevision();
+    // A/B slots. Message thread unless noted; a host restore may run on its own thread.
+    // Every slot argument is clamped: below 0 means A, above 1 means B.
+    using AbSlot = int;
+    static constexpr AbSlot slotA = 0;
+    static constexpr AbSlot slotB = 1;
+    static constexpr int numTrackedParameters = 14;
+
+    void selectSlotA();
+    void selectSlotB();
+    bool copySlot (AbSlot fromSlot, AbSlot toSlot);
+    bool loadFactoryDefaultIntoSlot (AbSlot slot);
+    bool readSlotSnapshot (AbSlot slot, juce::MemoryBlock& out);
+    bool writeSlotSnapshot (AbSlot slot, const juce::MemoryBlock& snapshot);
+    void setSlotMetadata (AbSlot slot, const juce::String& key, bool dirty, bool hasBaseline, const std::vector<float>& values);
+    std::vector<float> getSlotBaselineValues (AbSlot slot) const;
+    bool slotHasBaseline (AbSlot slot) const;
+    juce::MemoryBlock getSlotBaselineBlob (AbSlot slot) const;
+    void captureSlotBaseline (AbSlot slot);
+    juce::String getSlotPresetKey (AbSlot slot) const;
+    void setSlotPresetKey (AbSlot slot, const juce::String& key);
+    void clearSlotPresetKey (AbSlot slot);
     void loadDefaultPresetIfNeeded();
+    void captureLiveSnapshot (juce::MemoryBlock& out);
+    bool applySnapshotToLiveState (const juce::MemoryBlock& snapshot);
+    bool parseSlotBaselineBlob (AbSlot slot, const juce::MemoryBlock& record);
+    void setSlotBaselineBlob (AbSlot slot, const juce::MemoryBlock& record);
+    void setSlotDirty (AbSlot slot, int mask);
+    int getSlotDirtyMask (AbSlot slot) const noexcept;
+    bool isSlotDirty (AbSlot slot) const noexcept;
+    void clearSlotDirty (AbSlot slot);
+
+    // Safe on the audio thread: the editor polls the counter, and the update is raised
+    // through a flag that a message-thread timer picks up.
+    void bumpSlotStateRevision() noexcept;
+    int getSlotStateRevision() const noexcept;
+
+    bool isInSuppressionWindow() const noexcept;
+    void startSuppressionWindow (int milliseconds) noexcept;
+    void clearSuppressionWindow() noexcept;
+
+    bool isCompatibleSnapshot (const juce::MemoryBlock& snapshot) const;
+    bool normaliseSnapshotBlob (juce::MemoryBlock& snapshot) const;
+    juce::MemoryBlock makeBaselineBlob() const;
+    int indexOfTrackedParameter (const juce::String& parameterID) const noexcept;
+    static juce::String canonicalValueText (const juce::String& parameterID, double plainValue);
+    static AbSlot clampSlot (AbSlot slot) noexcept { return slot <= 0 ? slotA : slotB; }
 
     PresetManager* getPresetManager() noexcept { return presetManager.get(); }
 
@@ -140,11 +181,11 @@ public:
     juce::MemoryBlock slotSnapshots[2];
     juce::SpinLock snapshotLock;
     std::atomic<bool> isStateA { true };
-    bool snapshotsCaptured = false;
+    std::atomic<bool> snapshotsCaptured { false };
 
-    // 3. Editor flags saved in the state block
-    bool uiAdvPanelOpen = false;
-    bool uiShortcutsEnabled = true;
+    // 3. Editor flags saved in the state block (the host saves on its own thread)
+    std::atomic<bool> uiAdvPanelOpen { false };
+    std::atomic<bool> uiShortcutsEnabled { true };
 
     // 4. Presets
     std::unique_ptr<PresetManager> presetManager;
@@ -156,10 +197,14 @@ public:
     std::atomic<bool> slotDirtyFlags[2] { false, false };
     std::atomic<bool> hostStateRestored { false };
     std::atomic<bool> defaultPresetAttempted { false };
+    // Held for the whole of a host restore and of the default-preset load, so a restore on a
+    // host thread can never be overwritten by a default preset that checked just before it.
+    juce::CriticalSection restoreLock;
 
     // 6. Tracked IDs
     juce::String trackedIdStrings[14];
     int trackedIdHashes[14] {};
+    juce::RangedAudioParameter* trackedParameters[14] {};
 
     // 7. Dirty tracking
     std::atomic<float> slotBaselineValues[2][14] {};
@@ -300,6 +345,20 @@ private:
     void addParameterListeners();
     void removeParameterListeners();
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // A/B slot internals
+    void replaceLiveState (const juce::ValueTree& tree);
+    void limitParameterValues (juce::ValueTree& tree) const;
+    bool applySnapshotKeepingBypass (const juce::MemoryBlock& snapshot);
+    void selectSlot (AbSlot target);
+    void storeBaselineValues (AbSlot slot, const std::array<float, 14>& values) noexcept;
+    std::array<float, 14> liveNormalisedValues() const noexcept;
+    juce::File resolveExistingPreset (const juce::String& key) const;
+    juce::String chooseDefaultPresetKey() const;
+    bool loadPresetIntoLiveState (const juce::File& file);
+    juce::String normaliseKey (const juce::String& key) const;
+    void restoreOlderState (const juce::XmlElement& xml);
+    void restoreVersion3State (const juce::XmlElement& xml);
     void unprepare();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BriskotaneAudioProcessor)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// Reading untrusted state data. A damaged project can hand us anything, so both helpers check
+// what JUCE's own readers take on trust.
+namespace StateBlockCodec
+{
+    // Unwraps a block written by copyXmlToBinary. The bytes are copied with a zeroed tail first:
+    // the UTF-8 reader can look up to three bytes past a truncated multi-byte character.
+    std::unique_ptr<juce::XmlElement> unwrapXml (const void* data, size_t sizeInBytes);
+    std::unique_ptr<juce::XmlElement> unwrapXml (const juce::MemoryBlock& block);
+
+    // Decodes MemoryBlock::toBase64Encoding text ("<byte count>.<characters>"). The byte count
+    // must be a plain decimal that the characters after the dot can actually hold; otherwise,
+    // or without a dot, the text is rejected before anything is allocated and out is untouched.
+    bool decodeText (const juce::String& text, juce::MemoryBlock& out);
+} // namespace StateBlockCodec

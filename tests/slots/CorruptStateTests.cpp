@@ -1,0 +1,254 @@
+// Damaged projects: thousands of corrupted state blocks fed to a live instance.
+
+#include "SlotTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+using namespace SlotTestSupport;
+
+namespace
+{
+    constexpr juce::uint32 xmlBlockMagic = 0x21324356;
+
+    // The wrapping of copyXmlToBinary, for XML text that may be malformed.
+    juce::MemoryBlock wrapText (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (static_cast<int> (xmlBlockMagic));
+        out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock randomBytes (juce::Random& random, int size)
+    {
+        juce::MemoryBlock block (static_cast<size_t> (juce::jmax (0, size)));
+
+        for (size_t i = 0; i < block.getSize(); ++i)
+            block[i] = static_cast<char> (random.nextInt (256));
+
+        return block;
+    }
+
+    template <typename Array>
+    const auto& pick (juce::Random& random, const Array& items)
+    {
+        return items[static_cast<size_t> (random.nextInt (static_cast<int> (std::size (items))))];
+    }
+
+    // Builds hostile XML by hand from pieces a damaged or forged project could hold.
+    class HostileXml
+    {
+    public:
+        explicit HostileXml (const juce::MemoryBlock& validBlock)
+        {
+            if (auto xml = juce::AudioProcessor::getXmlFromBinary (validBlock.getData(), static_cast<int> (validBlock.getSize())))
+                for (const auto* name : { "STATE_A", "STATE_B", "BASELINE_A", "BASELINE_B" })
+                    validTexts.add (xml->getChildByName (name)->getAllSubText());
+
+            juce::XmlElement weird ("BRISKOTANEParams");
+
+            for (const auto* value : { "nan", "inf", "-1e30", "1e999", "abc", "" })
+            {
+                auto* param = weird.createNewChildElement ("PARAM");
+                param->setAttribute ("id", trackedParameterIds[static_cast<size_t> (validTexts.size() % 14)]);
+                param->setAttribute ("value", value);
+            }
+
+            weirdSnapshot = wrap (weird).toBase64Encoding();
+            foreignSnapshot = snapshotWithRoot ("Foreign", "Drive", 50.0f).toBase64Encoding();
+        }
+
+        juce::String make (juce::Random& random) const
+        {
+            static const char* const roots[] = { "BriskotaneState", "briskotanestate", "BRISKOTANEParams", "Foreign", "PARAM" };
+            static const char* const attributes[] = { "PluginStateVersion", "isStateA", "globalBypassOn", "uiAdvPanelOpen",
+                                                      "uiShortcutsEnabled", "presetAPath", "presetBPath", "presetKeyA",
+                                                      "presetKeyB", "dirtyA", "dirtyB", "dirtyMaskA", "dirtyMaskB", "id", "value" };
+            static const char* const values[] = { "", "0", "1", "-1", "true", "nan", "99999999999999999999", "-2147483648",
+                                                  "../../etc/passwd", "C:\\x", "User/\xc3\xa9", "&amp;&lt;", "65535", "Drive" };
+            static const char* const children[] = { "STATE_A", "STATE_B", "BASELINE_A", "BASELINE_B", "PARAM", "Other" };
+
+            const juce::String root = pick (random, roots);
+            juce::String text = "<" + root;
+
+            for (int i = random.nextInt (8); --i >= 0;)
+                text << " " << pick (random, attributes) << "=\"" << pick (random, values) << "\"";
+
+            text << ">";
+
+            for (int i = random.nextInt (6); --i >= 0;)
+            {
+                const juce::String name = pick (random, children);
+                const auto depth = random.nextInt (20); // JUCE's parser recurses: keep nesting bounded
+                text << "<" << name;
+
+                if (name == "PARAM")
+                    text << " id=\"" << trackedParameterIds[static_cast<size_t> (random.nextInt (14))] << "\" value=\"" << pick (random, values) << "\"";
+
+                text << ">" << childText (random);
+
+                for (int d = 0; d < depth; ++d)
+                    text << "<n>";
+
+                for (int d = 0; d < depth; ++d)
+                    text << "</n>";
+
+                text << "</" << name << ">";
+            }
+
+            text << "</" << root << ">";
+
+            // Now and then cut it short, leaving a malformed document.
+            if (random.nextInt (6) == 0)
+                text = text.substring (0, random.nextInt (text.length() + 1));
+
+            return text;
+        }
+
+    private:
+        juce::String childText (juce::Random& random) const
+        {
+            switch (random.nextInt (12))
+            {
+                case 0: return "0.";
+                case 1: return "-1.ABCD";
+                case 2: return "4294967296.ABCD";
+                case 3: return "18446744073709551616.";
+                case 4: return "2147483647." + juce::String::repeatedString ("Z", random.nextInt (40));
+                case 5: return juce::String (random.nextInt (5000)) + "." + juce::String::repeatedString ("k", random.nextInt (200));
+                case 6: return weirdSnapshot;
+                case 7: return foreignSnapshot;
+                case 8: return randomBytes (random, random.nextInt (300)).toBase64Encoding();
+                case 9: return ".";
+                case 10: return "";
+                default: return validTexts.isEmpty() ? juce::String() : validTexts[random.nextInt (validTexts.size())];
+            }
+        }
+
+        juce::StringArray validTexts;
+        juce::String weirdSnapshot, foreignSnapshot;
+    };
+
+    void expectConsistent (BriskotaneAudioProcessor& p)
+    {
+        const auto live = p.valueTreeState.copyState();
+        ASSERT_EQ (live.getType().toString(), "BRISKOTANEParams");
+        ASSERT_EQ (p.suppressionDeadline.load(), 0u);
+
+        for (int slot = 0; slot < 2; ++slot)
+            ASSERT_EQ (p.isSlotDirty (slot), p.getSlotDirtyMask (slot) != 0);
+
+        for (const auto* id : trackedParameterIds)
+            ASSERT_TRUE (std::isfinite (p.valueTreeState.getParameter (id)->getValue())) << id;
+    }
+} // namespace
+
+TEST (CorruptState, TenThousandDamagedBlocksNeverCrashHangOrThrow)
+{
+    BriskotaneAudioProcessor p;
+    p.prepareToPlay (48000.0, 256);
+
+    TestHelpers::setPlain (p, "Drive", 40.0f);
+    p.setSlotPresetKey (0, "User/Kept");
+    p.selectSlotB();
+    TestHelpers::setPlain (p, "Input", 6.0f);
+    const auto valid = stateOf (p);
+    const HostileXml hostile (valid);
+
+    juce::Random random (20261212);
+    int unreadableChecked = 0;
+    const auto start = std::chrono::steady_clock::now();
+
+    for (int i = 0; i < 10000; ++i)
+    {
+        const auto kind = i % 5;
+        juce::MemoryBlock block;
+        auto unreadable = false;
+
+        switch (kind)
+        {
+            case 0: // plain noise, which never carries the block's magic number
+                block = randomBytes (random, random.nextInt (1500));
+                if (block.getSize() >= 4)
+                    block[0] = 'x';
+                unreadable = true;
+                break;
+
+            case 1: // the magic number with a forged length and noise
+                block = randomBytes (random, 8 + random.nextInt (600));
+                if (block.getSize() >= 8)
+                {
+                    const auto magic = juce::ByteOrder::swapIfBigEndian (xmlBlockMagic);
+                    block.copyFrom (&magic, 0, 4);
+                    const int lengths[] = { -1, 0, 1, 0x7fffffff, static_cast<int> (block.getSize()) - 8, random.nextInt() };
+                    const auto length = juce::ByteOrder::swapIfBigEndian (pick (random, lengths));
+                    block.copyFrom (&length, 4, 4);
+                }
+                break;
+
+            case 2: // a valid block cut short
+                block = juce::MemoryBlock (valid.getData(), static_cast<size_t> (random.nextInt (static_cast<int> (valid.getSize()))));
+                unreadable = block.getSize() <= 8;
+                break;
+
+            case 3: // a valid block with bits flipped
+            {
+                block = valid;
+                for (int flips = 1 + random.nextInt (12); --flips >= 0;)
+                    block[static_cast<size_t> (random.nextInt (static_cast<int> (block.getSize())))] ^= static_cast<char> (1 << random.nextInt (8));
+                break;
+            }
+
+            default:
+                block = wrapText (hostile.make (random));
+                break;
+        }
+
+        const auto before = unreadable ? stateOf (p) : juce::MemoryBlock();
+
+        try
+        {
+            p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        }
+        catch (...)
+        {
+            FAIL() << "an exception left setStateInformation for block " << i;
+        }
+
+        ASSERT_NO_FATAL_FAILURE (expectConsistent (p)) << "block " << i;
+
+        if (unreadable)
+        {
+            ASSERT_EQ (stateOf (p), before) << "block " << i;
+            ++unreadableChecked;
+        }
+
+        // Now and then the instance must still process audio.
+        if (i % 500 == 0)
+        {
+            TestHelpers::runBlocks (p, 2, 256, 2,
+                                    [] (juce::AudioBuffer<float>& b, int) { TestHelpers::fillSine (b, 48000.0, 440.0, 0.5f); },
+                                    [] (const juce::AudioBuffer<float>& b, int)
+                                    {
+                                        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+                                            for (int s = 0; s < b.getNumSamples(); ++s)
+                                                ASSERT_TRUE (std::isfinite (b.getSample (ch, s)));
+                                    });
+        }
+    }
+
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT (seconds, 30.0);
+    EXPECT_GT (unreadableChecked, 2000);
+
+    // After all of it a valid block still restores completely.
+    p.setStateInformation (valid.getData(), static_cast<int> (valid.getSize()));
+    EXPECT_EQ (p.getSlotPresetKey (0), "User/Kept");
+    EXPECT_FALSE (p.isStateA.load());
+    EXPECT_FLOAT_EQ (plainOf (p, "Input"), 6.0f);
+}

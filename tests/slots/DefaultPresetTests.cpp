@@ -1,0 +1,226 @@
+// The default preset: loaded once after the first prepare or when the editor comes first, never
+// over a state the host restored; and resetting a slot to the factory default.
+
+#include "SlotTestSupport.h"
+#include "presets/PresetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace SlotTestSupport;
+
+namespace
+{
+    constexpr auto slotA = BriskotaneAudioProcessor::slotA;
+    constexpr auto slotB = BriskotaneAudioProcessor::slotB;
+
+    juce::File defaultPresetFile (BriskotaneAudioProcessor& p)
+    {
+        return p.getPresetManager()->presetRoot.getChildFile ("Factory/Default.ozv");
+    }
+
+    // Puts another file in place of the default preset for the life of the scope.
+    struct ReplacedDefaultPreset
+    {
+        ReplacedDefaultPreset (BriskotaneAudioProcessor& p, const juce::String* replacement)
+            : file (defaultPresetFile (p)), original (file.loadFileAsString())
+        {
+            if (replacement != nullptr)
+                file.replaceWithText (*replacement);
+            else
+                file.deleteFile();
+        }
+
+        ~ReplacedDefaultPreset() { file.replaceWithText (original); }
+
+        juce::File file;
+        juce::String original;
+    };
+
+    // An instance moved away from the default setup so that a load shows.
+    void moveAwayFromDefault (BriskotaneAudioProcessor& p)
+    {
+        TestHelpers::setPlain (p, "Drive", 50.0f);
+        TestHelpers::setPlain (p, "ClipMode", 3.0f);
+        p.setSlotPresetKey (slotA, "User/Before");
+        p.captureSlotBaseline (slotA);
+    }
+
+    juce::MemoryBlock hostState()
+    {
+        BriskotaneAudioProcessor source;
+        TestHelpers::setPlain (source, "Drive", 33.0f);
+        source.setSlotPresetKey (slotA, "User/Host");
+        source.setSlotPresetKey (slotB, "User/HostB");
+        return stateOf (source);
+    }
+} // namespace
+
+TEST (DefaultPreset, LoadsOnceAfterTheFirstPrepare)
+{
+    BriskotaneAudioProcessor p;
+    ASSERT_NE (p.getPresetManager(), nullptr);
+    ASSERT_TRUE (defaultPresetFile (p).existsAsFile());
+
+    moveAwayFromDefault (p);
+    p.selectSlotB();
+    const auto revision = p.getSlotStateRevision();
+
+    p.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return p.getSlotPresetKey (slotA) == "Factory/Default"; }, 2000));
+
+    EXPECT_TRUE (p.defaultPresetAttempted.load());
+    EXPECT_TRUE (p.isStateA.load());
+    EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 0.0f);
+    EXPECT_FLOAT_EQ (plainOf (p, "ClipMode"), 0.0f);
+    EXPECT_GT (p.getSlotStateRevision(), revision);
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        EXPECT_EQ (p.getSlotPresetKey (slot), "Factory/Default");
+        EXPECT_FALSE (p.isSlotDirty (slot));
+        EXPECT_EQ (p.getSlotBaselineBlob (slot), p.makeBaselineBlob());
+        EXPECT_FLOAT_EQ (snapshotValue (storedSnapshot (p, slot), "Drive"), 0.0f);
+    }
+
+    // Never a second time: not on another prepare, not when the editor asks.
+    TestHelpers::setPlain (p, "Drive", 70.0f);
+    p.releaseResources();
+    p.prepareToPlay (44100.0, 256);
+    TestHelpers::pumpUntil ([] { return false; }, 50);
+    p.loadDefaultPresetIfNeeded();
+    EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 70.0f);
+    EXPECT_TRUE (p.isSlotDirty (slotA));
+}
+
+TEST (DefaultPreset, EditorFirstLoadsItWithoutAPrepare)
+{
+    BriskotaneAudioProcessor p;
+    moveAwayFromDefault (p);
+
+    p.loadDefaultPresetIfNeeded();
+    EXPECT_EQ (p.getSlotPresetKey (slotB), "Factory/Default");
+    EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 0.0f);
+}
+
+TEST (DefaultPreset, NeverLoadsAfterAHostRestore)
+{
+    const auto restored = hostState();
+
+    BriskotaneAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    restore (p, restored);
+    TestHelpers::pumpUntil ([] { return false; }, 100);
+    p.loadDefaultPresetIfNeeded();
+
+    EXPECT_EQ (p.getSlotPresetKey (slotA), "User/Host");
+    EXPECT_EQ (p.getSlotPresetKey (slotB), "User/HostB");
+    EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 33.0f);
+}
+
+TEST (DefaultPreset, ARestoreOnAHostThreadAlwaysWinsOverTheDefault)
+{
+    const auto restored = hostState();
+
+    // The restore and the default load race from two threads; whichever starts first, the
+    // restored state is what remains.
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE (round);
+        BriskotaneAudioProcessor p;
+        std::atomic<bool> go { false };
+
+        std::thread host ([&]
+        {
+            while (! go.load())
+                std::this_thread::yield();
+
+            restore (p, restored);
+        });
+
+        go.store (true);
+
+        if ((round % 2) == 0)
+            std::this_thread::yield();
+
+        p.loadDefaultPresetIfNeeded();
+        host.join();
+
+        EXPECT_EQ (p.getSlotPresetKey (slotA), "User/Host");
+        EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 33.0f);
+    }
+}
+
+TEST (DefaultPreset, FallsBackToTheFirstFactoryKeyAndFailedLoadsChangeNothing)
+{
+    {
+        BriskotaneAudioProcessor p;
+        const ReplacedDefaultPreset missing (p, nullptr);
+        const auto keys = p.getPresetManager()->listPresetKeys();
+        ASSERT_FALSE (keys.isEmpty());
+
+        p.loadDefaultPresetIfNeeded();
+        EXPECT_EQ (p.getSlotPresetKey (slotA), keys[0]);
+        EXPECT_TRUE (keys[0].startsWith ("Factory/"));
+    }
+
+    // A default file that is not one of our presets is refused: nothing is named after it.
+    const juce::String foreign ("<?xml version=\"1.0\"?>\n<Foreign><PARAM id=\"Drive\" value=\"90.0\"/></Foreign>\n");
+    const juce::String broken ("<BRISKOTANEParams><PARAM id=");
+
+    for (const auto* text : { &foreign, &broken })
+    {
+        BriskotaneAudioProcessor p;
+        moveAwayFromDefault (p);
+        const auto baseline = p.getSlotBaselineBlob (slotA);
+        const ReplacedDefaultPreset replaced (p, text);
+
+        p.loadDefaultPresetIfNeeded();
+        EXPECT_EQ (p.getSlotPresetKey (slotA), "User/Before");
+        EXPECT_EQ (p.getSlotBaselineBlob (slotA), baseline);
+        EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 50.0f);
+
+        EXPECT_FALSE (p.loadFactoryDefaultIntoSlot (slotA));
+        EXPECT_FALSE (p.loadFactoryDefaultIntoSlot (slotB));
+        EXPECT_EQ (p.getSlotPresetKey (slotA), "User/Before");
+        EXPECT_EQ (p.getSlotPresetKey (slotB), "");
+        EXPECT_EQ (p.getSlotBaselineBlob (slotA), baseline);
+        EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 50.0f);
+        EXPECT_EQ (p.valueTreeState.copyState().getType().toString(), "BRISKOTANEParams");
+    }
+}
+
+TEST (ResetToDefault, LoadsTheFactoryDefaultIntoOneSlotOnly)
+{
+    BriskotaneAudioProcessor p;
+    moveAwayFromDefault (p);
+    TestHelpers::setPlain (p, "Bypass", 1.0f);
+    TestHelpers::setPlain (p, "Drive", 60.0f);
+
+    // The inactive slot: only its stored setup changes.
+    ASSERT_TRUE (p.loadFactoryDefaultIntoSlot (slotB));
+    EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 60.0f);
+    EXPECT_FLOAT_EQ (snapshotValue (storedSnapshot (p, slotB), "Drive"), 0.0f);
+    EXPECT_EQ (p.getSlotPresetKey (slotB), "Factory/Default");
+    EXPECT_FALSE (p.isSlotDirty (slotB));
+    EXPECT_EQ (p.getSlotPresetKey (slotA), "User/Before");
+    EXPECT_TRUE (p.isSlotDirty (slotA));
+
+    // The active slot: the live setup becomes the default, Bypass stays as it was.
+    ASSERT_TRUE (p.loadFactoryDefaultIntoSlot (slotA));
+    EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 0.0f);
+    EXPECT_FLOAT_EQ (plainOf (p, "ClipMode"), 0.0f);
+    EXPECT_FLOAT_EQ (plainOf (p, "Bypass"), 1.0f);
+    EXPECT_EQ (p.getSlotPresetKey (slotA), "Factory/Default");
+    EXPECT_FALSE (p.isSlotDirty (slotA));
+}
+
+TEST (SlotMetadata, KeepsAKeyWhoseFileExists)
+{
+    BriskotaneAudioProcessor p;
+    p.setSlotMetadata (slotB, "Factory\\Kick Clip.ozv", false, true, {});
+    EXPECT_EQ (p.getSlotPresetKey (slotB), "Factory/Kick Clip");
+    p.setSlotMetadata (slotB, "User/Nowhere", false, true, {});
+    EXPECT_EQ (p.getSlotPresetKey (slotB), "Factory/Default");
+}
