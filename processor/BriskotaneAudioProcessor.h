@@ -335,6 +335,25 @@ public:
     void applySwitchFadeGain (juce::AudioBuffer<float>& chunk) noexcept;
     void cancelSwitch (bool republish);
     void clearLatencyRequest() noexcept;
+    void applySwitch();
+    void startSwitchFadeIn() noexcept;
+    void publishLatencyRequest (juce::int64 id, int latency) noexcept;
+
+    // One consistent reading of the latency record (any thread; message thread in practice).
+    struct LatencyRequest
+    {
+        juce::int64 generation = 0;
+        juce::int64 id = 0;
+        int samples = 0;
+
+        bool operator== (const LatencyRequest& other) const noexcept
+        {
+            return generation == other.generation && id == other.id && samples == other.samples;
+        }
+    };
+
+    // Up to 8 attempts; false when the record kept changing under the reader.
+    bool readLatencyRequest (LatencyRequest& out) const noexcept;
 
     float hostSampleRate() const noexcept;
 

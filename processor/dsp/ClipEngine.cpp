@@ -1,94 +1,679 @@
 #include "ClipEngine.h"
 
+#include "../ParameterIds.h"
+
+#include <algorithm>
 #include <cmath>
 
-void ClipEngine::prepare (double, int maxBlockSize, float, const EngineRamps&)
+namespace
 {
-    ceilingGains.assign (static_cast<size_t> (juce::jmax (1, maxBlockSize)), 1.0f);
-    outputGains.assign (static_cast<size_t> (juce::jmax (1, maxBlockSize)), 1.0f);
+    constexpr float sqrtHalf = 0.70710677f;
+
+    bool isStereo (int numChannels) noexcept { return numChannels >= 2; }
+
+    int samplesFor (float rate, float seconds) noexcept
+    {
+        return static_cast<int> (std::floor (rate * seconds));
+    }
+} // namespace
+
+// Tone peaks per mode in ClipMode order: the colour each mode adds as the drive rises.
+const std::array<ClipEngine::ToneEqRow, ClipEngine::numModes> ClipEngine::toneEqTable { {
+    { 0.8f, 2800.0f, 0.65f, 0.0f, 1000.0f, 0.707f },   // Hard
+    { 0.0f, 1000.0f, 0.707f, -0.4f, 9000.0f, 0.65f },  // Soft
+    { 1.55f, 1500.0f, 0.5f, 0.0f, 1000.0f, 0.707f },   // Tube
+    { 2.1f, 100.0f, 0.5f, -1.3f, 10000.0f, 0.5f },     // Tape
+    { 1.8f, 1400.0f, 0.45f, 0.9f, 3500.0f, 0.55f },    // Diode
+    { 2.2f, 1900.0f, 0.3f, 0.0f, 1000.0f, 0.707f },    // FET
+    { 2.4f, 80.0f, 0.5f, 0.0f, 1000.0f, 0.707f },      // Iron
+    { 1.4f, 3200.0f, 0.55f, -0.6f, 30.0f, 0.7f },      // Console
+    { 3.2f, 94.0f, 0.3f, 2.8f, 5000.0f, 0.4f },        // Exciter
+    { 2.4f, 1100.0f, 0.2f, 0.0f, 1000.0f, 0.707f },    // Crush
+} };
+
+//==============================================================================
+void ClipEngine::prepare (double sampleRate, int maxBlockSize, float engineRate, const EngineRamps& ramps)
+{
+    const auto size = static_cast<size_t> (juce::jmax (1, maxBlockSize));
+
+    for (auto* list : { &ceilingGains, &driveValues, &msPostAmounts, &midGains, &sideGains, &outputGains })
+        list->assign (size, 0.0f);
+
+    const auto rate = static_cast<float> (sampleRate > 0.0 ? sampleRate : 44100.0);
+    const juce::dsp::ProcessSpec spec { static_cast<double> (rate), static_cast<juce::uint32> (size), 1 };
+
+    // Cutoffs from the present parameter values, kept inside what the filters can do at this rate.
+    const auto hpf = juce::jmax (ramps.hpfFreqRamp.getCurrentValue(), 5.0f);
+    const auto limit = juce::jmin (juce::jmax (0.45f * rate, 20.0f), 20000.0f);
+    const auto lpf = juce::jmax (5.0f, juce::jmin (ramps.lpfFreqRamp.getCurrentValue(), juce::jmax (limit, 5.0f)));
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        hpfFilter[ch].setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        lpfFilter[ch].setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+
+        for (auto* filter : { &hpfFilter[ch], &lpfFilter[ch] })
+        {
+            filter->prepare (spec);
+            filter->setResonance (0.707f);
+        }
+
+        hpfFilter[ch].setCutoffFrequency (hpf);
+        lpfFilter[ch].setCutoffFrequency (lpf);
+        hpfFilter[ch].reset();
+        lpfFilter[ch].reset();
+
+        preLowCut[ch].invalidate();
+        postLowCut[ch].invalidate();
+    }
+
+    preLowCutCachedHz = postLowCutCachedHz = lowCutCachedRate = -1.0f;
+    envelope[0] = envelope[1] = 0.0f;
     engineGainReductionDb[0] = engineGainReductionDb[1] = 0.0f;
+    resetModeState();
+    dcRate = -1.0f;
+    prepareDcBlockers (engineRate);
 }
 
-void ClipEngine::preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float) noexcept
+bool ClipEngine::listsHold (int numSamples) const noexcept
+{
+    const auto n = static_cast<size_t> (juce::jmax (0, numSamples));
+
+    for (const auto* list : { &ceilingGains, &driveValues, &msPostAmounts, &midGains, &sideGains, &outputGains })
+        if (list->size() < n)
+            return false;
+
+    return true;
+}
+
+//==============================================================================
+void ClipEngine::setPreStageCutoffs (int channel, float hpCutoff, float lpCutoff) noexcept
+{
+    if (hpCutoff > 0.0f)
+        hpfFilter[channel].setCutoffFrequency (hpCutoff);
+
+    if (lpCutoff > 0.0f)
+        lpfFilter[channel].setCutoffFrequency (lpCutoff);
+}
+
+void ClipEngine::preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate) noexcept
 {
     const auto numSamples = chunk.getNumSamples();
-    const auto numChannels = juce::jmin (chunk.getNumChannels(), 2);
+    const auto stereo = isStereo (chunk.getNumChannels());
+    const auto numFilterChannels = stereo ? 2 : 1;
+    auto* left = chunk.getWritePointer (0);
+    auto* right = stereo ? chunk.getWritePointer (1) : nullptr;
+
+    const auto fs = hostRate > 0.0f ? hostRate : 44100.0f;
+    const auto upper = juce::jmax (0.45f * fs, 20.0f);
+    const auto hpfMax = juce::jmin (upper, 500.0f);
+    const auto hpCutoff = [hpfMax] (float v) { return v < 5.0f ? 5.0f : juce::jmin (hpfMax, v); };
+    const auto lpCutoff = [upper] (float v) { return v < 5.0f ? 5.0f : juce::jmin (upper, v); };
+
+    // An idle cutoff is set once per chunk; a moving one follows its ramp sample by sample.
+    const auto hpMoving = ramps.hpfFreqRamp.isSmoothing();
+    const auto lpMoving = ramps.lpfFreqRamp.isSmoothing();
+
+    for (int ch = 0; ch < numFilterChannels; ++ch)
+        setPreStageCutoffs (ch, hpMoving ? 0.0f : hpCutoff (ramps.hpfFreqRamp.getCurrentValue()),
+                            lpMoving ? 0.0f : lpCutoff (ramps.lpfFreqRamp.getCurrentValue()));
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto gain = ramps.inputGainRamp.getNextValue();
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            chunk.getWritePointer (ch)[i] *= gain;
-
-        ceilingGains[(size_t) i] = juce::jmax (ramps.ceilingRamp.getNextValue(), 1.0e-7f);
-        outputGains[(size_t) i] = ramps.outputGainRamp.getNextValue();
-    }
-}
-
-void ClipEngine::clipStage (juce::AudioBuffer<float>& chunk) noexcept
-{
-    const auto numSamples = chunk.getNumSamples();
-    const auto numChannels = juce::jmin (chunk.getNumChannels(), 2);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* data = chunk.getWritePointer (ch);
-        auto minGr = 0.0f;
-
-        for (int i = 0; i < numSamples; ++i)
+        if (hpMoving || lpMoving)
         {
-            const auto c = ceilingGains[(size_t) i];
-            const auto x = data[i];
+            const auto hp = hpMoving ? hpCutoff (ramps.hpfFreqRamp.getNextValue()) : 0.0f;
+            const auto lp = lpMoving ? lpCutoff (ramps.lpfFreqRamp.getNextValue()) : 0.0f;
 
-            if (std::abs (x) > c)
-                minGr = juce::jmin (minGr, juce::jmax (20.0f * std::log10 (c / std::abs (x)), -60.0f));
-
-            data[i] = juce::jlimit (-c, c, x);
+            for (int ch = 0; ch < numFilterChannels; ++ch)
+                setPreStageCutoffs (ch, hp, lp);
         }
 
-        engineGainReductionDb[ch] = minGr;
-    }
+        const auto gIn = ramps.inputGainRamp.getNextValue();
+        const auto mid = ramps.midGainRamp.getNextValue();
+        const auto side = ramps.sideGainRamp.getNextValue();
+        const auto post = stereo ? ramps.msPostRamp.getNextValue() : 0.0f;
+        const auto hpOn = ramps.hpfEnableRamp.getNextValue();
+        const auto lpOn = ramps.lpfEnableRamp.getNextValue();
 
-    if (numChannels == 1)
-        engineGainReductionDb[1] = engineGainReductionDb[0];
+        auto l = gIn * left[i];
+
+        if (stereo)
+        {
+            // Mid/side volumes before the clipper; faded out while they move behind it.
+            auto r = gIn * right[i];
+            const auto s = (l - r) * sqrtHalf * side;
+            const auto m = (l + r) * sqrtHalf * mid;
+            l = ((s + m) * sqrtHalf - l) * (1.0f - post) + l;
+            r = ((m - s) * sqrtHalf - r) * (1.0f - post) + r;
+
+            r = r + (hpfFilter[1].processSample (0, r) - r) * hpOn;
+            r = r + (lpfFilter[1].processSample (0, r) - r) * lpOn;
+            right[i] = r;
+        }
+
+        l = l + (hpfFilter[0].processSample (0, l) - l) * hpOn;
+        l = l + (lpfFilter[0].processSample (0, l) - l) * lpOn;
+        left[i] = l;
+
+        const auto idx = static_cast<size_t> (i);
+        ceilingGains[idx] = juce::jmax (ramps.ceilingRamp.getNextValue(), 1.0e-7f);
+        driveValues[idx] = ramps.driveRamp.getNextValue();
+        msPostAmounts[idx] = post;
+        midGains[idx] = stereo ? mid : 1.0f;
+        sideGains[idx] = stereo ? side : 1.0f;
+        outputGains[idx] = ramps.outputGainRamp.getNextValue();
+    }
 }
 
 void ClipEngine::postStage (juce::AudioBuffer<float>& chunk) noexcept
 {
     const auto numSamples = chunk.getNumSamples();
+    const auto stereo = isStereo (chunk.getNumChannels());
+    auto* left = chunk.getWritePointer (0);
+    auto* right = stereo ? chunk.getWritePointer (1) : nullptr;
 
-    for (int ch = 0; ch < juce::jmin (chunk.getNumChannels(), 2); ++ch)
+    for (int i = 0; i < numSamples; ++i)
     {
-        auto* data = chunk.getWritePointer (ch);
+        const auto idx = static_cast<size_t> (i);
+        const auto c = ceilingGains[idx];
+        auto l = juce::jlimit (-c, c, left[i]);
 
-        for (int i = 0; i < numSamples; ++i)
-            data[i] *= outputGains[(size_t) i];
+        if (stereo)
+        {
+            auto r = juce::jlimit (-c, c, right[i]);
+            auto p = msPostAmounts[idx];
+
+            if (p >= 0.0f)
+            {
+                p = juce::jmin (p, 1.0f);
+
+                // Mid/side volumes after the clipper, held under the ceiling once more.
+                if (p > 1.0e-6f)
+                {
+                    const auto m = (l + r) * sqrtHalf * midGains[idx];
+                    const auto s = (l - r) * sqrtHalf * sideGains[idx];
+                    l = ((m + s) * sqrtHalf - l) * p + l;
+                    r = ((m - s) * sqrtHalf - r) * p + r;
+                    l = juce::jlimit (-c, c, l);
+                    r = juce::jlimit (-c, c, r);
+                }
+            }
+
+            right[i] = r * outputGains[idx];
+        }
+
+        left[i] = l * outputGains[idx];
     }
 }
 
 bool ClipEngine::processNative (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate)
 {
-    if ((size_t) chunk.getNumSamples() > ceilingGains.size())
+    const auto numSamples = chunk.getNumSamples();
+
+    if (numSamples < 1 || chunk.getNumChannels() < 1)
+        return true;
+
+    // The lists are sized at prepare for the longest chunk; the pipeline never sends more.
+    if (! listsHold (numSamples))
         return false;
 
-    preStage (chunk, ramps, hostRate);
-    clipStage (chunk);
+    const auto fs = hostRate > 0.0f ? hostRate : 44100.0f;
+    preStage (chunk, ramps, fs);
+    processClipChannels (juce::dsp::AudioBlock<float> (chunk), fs, 1, numSamples);
     postStage (chunk);
     return true;
 }
 
 bool ClipEngine::processOversampled (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate,
-                                     juce::dsp::Oversampling<float>*, int, int, int)
+                                     juce::dsp::Oversampling<float>* oversampler, int factor,
+                                     int preparedBlockSize, int preparedChannels)
 {
-    return processNative (chunk, ramps, hostRate);
+    if ((factor != 2 && factor != 4) || oversampler == nullptr)
+        return processNative (chunk, ramps, hostRate);
+
+    const auto numSamples = chunk.getNumSamples();
+    const auto numChannels = chunk.getNumChannels();
+
+    if (numSamples < 1 || numChannels < 1)
+        return true;
+
+    if ((preparedBlockSize >= 1 && numSamples > preparedBlockSize)
+        || (preparedChannels >= 1 && numChannels != preparedChannels)
+        || ! listsHold (numSamples))
+        return false;
+
+    const auto fs = hostRate > 0.0f ? hostRate : 44100.0f;
+    preStage (chunk, ramps, fs);
+
+    juce::dsp::AudioBlock<float> block (chunk);
+    auto up = oversampler->processSamplesUp (block);
+
+    if (static_cast<int> (up.getNumChannels()) != numChannels
+        || static_cast<int> (up.getNumSamples()) != factor * numSamples)
+    {
+        oversampler->reset();
+        return false;
+    }
+
+    processClipChannels (up, static_cast<float> (factor) * fs, factor, numSamples);
+    oversampler->processSamplesDown (block);
+    postStage (chunk);
+    return true;
 }
 
-void ClipEngine::resetModeState() {}
-
-void ClipEngine::resetClipEngine (float)
+//==============================================================================
+void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float rate, int factor, int baseSamples) noexcept
 {
+    const auto numChannels = static_cast<int> (block.getNumChannels());
+    const auto numSamples = static_cast<int> (block.getNumSamples());
+
+    if (numChannels < 1 || numSamples < 1 || baseSamples < 1 || ! listsHold (baseSamples))
+        return;
+
+    const auto mode = juce::jlimit (0, numModes - 1, clipMode);
+    const auto stereo = isStereo (numChannels);
+    factor = juce::jmax (1, factor);
+
+    // Low-cuts around the shaper, redesigned only when their setting or the rate moved.
+    const auto pre = juce::jlimit (0.0f, 500.0f, tuning.getPreLowCutHz());
+    const auto post = juce::jlimit (0.0f, 500.0f, tuning.getPostLowCutHz());
+    const auto preOn = pre >= 4.999f;
+    const auto postOn = post >= 4.999f;
+
+    if (std::abs (pre - preLowCutCachedHz) > 0.01f || std::abs (post - postLowCutCachedHz) > 0.01f
+        || std::abs (rate - lowCutCachedRate) > 0.5f)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            designHighPassBiquad (preLowCut[ch], rate, juce::jmax (pre, 5.0f), 0.707f);
+            designHighPassBiquad (postLowCut[ch], rate, juce::jmax (post, 5.0f), 0.707f);
+        }
+
+        preLowCutCachedHz = pre;
+        postLowCutCachedHz = post;
+        lowCutCachedRate = rate;
+    }
+
+    if (std::abs (rate - dcRate) > 0.5f)
+        prepareDcBlockers (rate);
+
+    const auto settings = ShaperSettings::fromTuning (tuning, rate);
+    const auto dual = dualMono;
+    const auto safeRate = juce::jmax (rate, 1.0f);
+    const auto attack = std::exp (-1.0f / (safeRate * 0.002f));
+    const auto release = std::exp (-1.0f / (safeRate * 0.08f));
+
+    // The tone filters follow the drive once per chunk.
+    designToneFilters (mode, ClipShapers::toneCurve (juce::jlimit (0.0f, 1.0f, driveValues[0])), rate);
+
+    if (mode != lastClipMode)
+    {
+        const auto wasDc = ClipShapers::usesDcBlend (lastClipMode);
+        lastClipMode = mode;
+
+        if (dcCrossfading)
+        {
+            dcCurrentSet = dcOtherSet;
+            dcOtherSet = 1 - dcCurrentSet;
+            dcCrossfading = false;
+            dcCrossfadeCountdown = 0;
+        }
+
+        if (wasDc && ClipShapers::usesDcBlend (mode))
+        {
+            // Between two modes that both block DC: move to a cleared blocker over 4 ms, so the
+            // old mode's offset memory never leaks into the new one and nothing clicks.
+            dcOtherSet = 1 - dcCurrentSet;
+            dcCrossfadeCountdown = juce::jmax (1, juce::roundToInt (0.004f * rate));
+            dcCrossfading = true;
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                dcBlockSet[ch][dcOtherSet].clearState();
+                dcCrossfadeRamp[ch].reset (samplesFor (rate, 0.004f));
+                dcCrossfadeRamp[ch].setCurrentAndTargetValue (0.0f);
+                dcCrossfadeRamp[ch].setTargetValue (1.0f);
+            }
+        }
+        else
+        {
+            for (auto& ramp : dcCrossfadeRamp)
+                ramp.setCurrentAndTargetValue (0.0f);
+        }
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        dcBlendRamp[ch].setTargetValue (ClipShapers::usesDcBlend (mode) ? 1.0f : 0.0f);
+
+        if (! dcCrossfading)
+            dcCrossfadeRamp[ch].setTargetValue (0.0f);
+    }
+
+    auto* chL = block.getChannelPointer (0);
+    auto* chR = stereo ? block.getChannelPointer (1) : nullptr;
+    float minGr[2] { 0.0f, 0.0f };
+
+    const auto clipChannel = [&] (float* data, int k, float in, int ch, float env, float slew, float c, float drv)
+    {
+        const auto x = in / c;
+        const auto y = juce::jlimit (-1.0f, 1.0f, shapeSample (x, mode, drv, env, slew, ch, settings));
+
+        if (std::abs (x) > 1.0f)
+        {
+            const auto ratio = (std::abs (y) + 1.0e-9f) / (std::abs (x) + 1.0e-9f);
+            const auto gr = ratio > 0.0f ? juce::jmax (20.0f * std::log10 (ratio), -60.0f) : -60.0f;
+            minGr[ch] = juce::jmin (minGr[ch], gr);
+        }
+
+        // A sample the shaper left alone keeps its exact value instead of picking up the
+        // rounding of the division and multiplication by the ceiling.
+        auto out = y == x ? in : c * y;
+
+        if (postOn)
+            out = postLowCut[ch].process (out);
+
+        data[k] = juce::jlimit (-c, c, out);
+    };
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto j = static_cast<size_t> (juce::jlimit (0, baseSamples - 1, k / factor));
+        const auto c = juce::jmax (ceilingGains[j], 1.0e-7f);
+        const auto drv = juce::jlimit (0.0f, 1.0f, driveValues[j]);
+        auto l = chL[k];
+        auto r = stereo ? chR[k] : 0.0f;
+
+        if (preOn)
+        {
+            l = preLowCut[0].process (l);
+
+            if (stereo)
+                r = preLowCut[1].process (r);
+        }
+
+        // Level detector: linked stereo follows the mean power, dual mono each channel alone.
+        float inL, inR;
+
+        if (stereo && ! dual)
+            inL = inR = std::sqrt ((l * l + r * r) * 0.5f);
+        else
+        {
+            inL = std::abs (l);
+            inR = std::abs (r);
+        }
+
+        const auto qL = inL > envelope[0] ? attack : release;
+        envelope[0] = (1.0f - qL) * inL + qL * envelope[0];
+
+        if (stereo)
+        {
+            const auto qR = inR > envelope[1] ? attack : release;
+            envelope[1] = (1.0f - qR) * inR + qR * envelope[1];
+        }
+
+        const auto dL = std::abs (l - previousSample[0]);
+        const auto dR = stereo ? std::abs (r - previousSample[1]) : dL;
+        previousSample[0] = l;
+        previousSample[1] = r;
+        const auto slewL = dual ? dL : juce::jmax (dL, dR);
+        const auto slewR = dual ? dR : juce::jmax (dL, dR);
+
+        clipChannel (chL, k, l, 0, envelope[0], slewL, c, drv);
+
+        if (stereo)
+            clipChannel (chR, k, r, 1, envelope[1], slewR, c, drv);
+
+        if (dcCrossfading && --dcCrossfadeCountdown <= 0)
+        {
+            dcCurrentSet = juce::jlimit (0, 1, dcOtherSet);
+            dcOtherSet = 1 - dcCurrentSet;
+            dcCrossfading = false;
+            dcCrossfadeCountdown = 0;
+
+            for (auto& ramp : dcCrossfadeRamp)
+                ramp.setCurrentAndTargetValue (0.0f);
+        }
+    }
+
+    engineGainReductionDb[0] = juce::jlimit (-60.0f, 0.0f, minGr[0]);
+    engineGainReductionDb[1] = stereo ? juce::jlimit (-60.0f, 0.0f, minGr[1]) : engineGainReductionDb[0];
+}
+
+//==============================================================================
+float ClipEngine::shapeSample (float x, int mode, float drive, float env, float slew, int channel,
+                               const ShaperSettings& settings) noexcept
+{
+    mode = juce::jlimit (0, numModes - 1, mode);
+    channel = juce::jlimit (0, 1, channel);
+
+    const auto d = juce::jlimit (0.0f, 1.0f, drive);
+    const auto h = settings.drive ? ClipShapers::wetCurve (d) : 0.0f;
+    const auto g = settings.drive ? ClipShapers::intensityCurve (d) : 0.0f;
+
+    // Without drive every mode is a plain clip at the ceiling.
+    if (h <= 1.0e-8f && g <= 1.0e-8f)
+        return juce::jlimit (-1.0f, 1.0f, dcBlendStage (x, channel));
+
+    const auto m = juce::jlimit (-0.05f, 0.05f, settings.stereoMismatch);
+    const auto side = channel == 0 ? 1.0f : -1.0f;
+    const auto push = juce::jlimit (0.0f, 8.0f, settings.saturationPush);
+    const auto X = juce::jlimit (-3.0f, 3.0f, x * (1.0f + m * side) * (1.0f + push * g));
+
+    auto y = ClipShapers::shapeMode (mode, X, g, env, slew, shaperState[channel][mode], settings);
+
+    y = tonePeak1[channel].process (y);
+    y = tonePeak2[channel].process (y);
+
+    if (mode == ClipMode::Tape && d > 1.0e-6f)
+        y = toneLowPass[channel].process (y);
+
+    // The mode's level correction grows with the wet amount, so drive 0 stays at unity.
+    const auto levelDb = (settings.modeGainDb[(size_t) mode] + settings.modeTrimDb[(size_t) mode]) * h;
+    const auto level = levelDb <= -100.0f ? 0.0f : std::pow (10.0f, levelDb / 20.0f);
+    const auto out = (x + (y - x) * h) * level;
+
+    return juce::jlimit (-1.0f, 1.0f, dcBlendStage (out, channel));
+}
+
+float ClipEngine::dcBlendStage (float x, int channel) noexcept
+{
+    channel = juce::jlimit (0, 1, channel);
+    auto y = dcBlockSet[channel][dcCurrentSet].process (x);
+
+    if (dcCrossfading)
+    {
+        const auto y2 = dcBlockSet[channel][dcOtherSet].process (x);
+        y += (y2 - y) * dcCrossfadeRamp[channel].getNextValue();
+    }
+
+    return x + (y - x) * dcBlendRamp[channel].getNextValue();
+}
+
+//==============================================================================
+void ClipEngine::designToneFilters (int mode, float amount, float rate) noexcept
+{
+    const auto m = juce::jlimit (0, numModes - 1, mode);
+    const auto a = juce::jlimit (0.0f, 1.0f, amount);
+    const auto e = tuning.getModeEqAmount (m);
+    const auto& row = toneEqTable[(size_t) m];
+    const auto g1 = e * row.gain1 * a;
+    const auto g2 = e * row.gain2 * a;
+
+    const auto r = juce::jmax (rate, 1.0f);
+    auto lp = juce::jmin (0.45f * r, 20000.0f);
+
+    // Tape's low-pass slides from the top of the band down to 10 kHz as the drive rises.
+    if (m == ClipMode::Tape)
+    {
+        const auto t = lp + (juce::jmin (lp, 10000.0f) - lp) * a;
+        lp = t < 20.0f ? 20.0f : juce::jmin (lp, t);
+    }
+
+    if (m == toneMode && std::abs (rate - toneRate) < 0.5f && std::abs (g1 - toneGain1) < 0.001f
+        && std::abs (g2 - toneGain2) < 0.001f && std::abs (lp - toneLowPassHz) < 0.5f)
+        return;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        designPeakingBiquad (tonePeak1[ch], rate, row.freq1, row.q1, g1);
+        designPeakingBiquad (tonePeak2[ch], rate, row.freq2, row.q2, g2);
+        designLowPassBiquad (toneLowPass[ch], r, juce::jlimit (5.0f, 0.45f * r, lp), 0.707f);
+    }
+
+    toneMode = m;
+    toneRate = rate;
+    toneGain1 = g1;
+    toneGain2 = g2;
+    toneLowPassHz = lp;
+}
+
+namespace
+{
+    // Shared front of the cookbook designs: returns false when the record already holds this
+    // design, so a setting that has not moved costs nothing.
+    bool beginDesign (Biquad& record, int kind, float rate, float& freq, float& q, float gainDb,
+                      float& r, float& cs, float& alpha) noexcept
+    {
+        r = juce::jmax (rate, 1.0f);
+        freq = freq < 5.0f ? 5.0f : juce::jmin (freq, 0.45f * r);
+        q = juce::jmax (q, 0.05f);
+
+        if (record.designKind == kind && std::abs (r - record.designRate) < 0.01f
+            && std::abs (freq - record.designFreq) < 0.1f && std::abs (q - record.designQ) < 0.001f
+            && (kind != Biquad::peaking || std::abs (gainDb - record.designGain) < 0.001f))
+            return false;
+
+        record.designKind = kind;
+        record.designRate = r;
+        record.designFreq = freq;
+        record.designQ = q;
+        record.designGain = kind == Biquad::peaking ? gainDb : 0.0f;
+
+        const auto w = 6.2831855f * freq / r;
+        cs = std::cos (w);
+        alpha = std::sin (w) / (2.0f * q);
+        return true;
+    }
+} // namespace
+
+void ClipEngine::designHighPassBiquad (Biquad& record, float rate, float freq, float q) noexcept
+{
+    float r, cs, alpha;
+
+    if (! beginDesign (record, Biquad::highPass, rate, freq, q, 0.0f, r, cs, alpha))
+        return;
+
+    const auto a0 = 1.0f + alpha;
+    record.b0 = record.b2 = (1.0f + cs) / 2.0f / a0;
+    record.b1 = -(1.0f + cs) / a0;
+    record.a1 = -2.0f * cs / a0;
+    record.a2 = (1.0f - alpha) / a0;
+}
+
+void ClipEngine::designLowPassBiquad (Biquad& record, float rate, float freq, float q) noexcept
+{
+    float r, cs, alpha;
+
+    if (! beginDesign (record, Biquad::lowPass, rate, freq, q, 0.0f, r, cs, alpha))
+        return;
+
+    const auto a0 = 1.0f + alpha;
+    record.b0 = record.b2 = (1.0f - cs) / 2.0f / a0;
+    record.b1 = (1.0f - cs) / a0;
+    record.a1 = -2.0f * cs / a0;
+    record.a2 = (1.0f - alpha) / a0;
+}
+
+void ClipEngine::designPeakingBiquad (Biquad& record, float rate, float freq, float q, float gainDb) noexcept
+{
+    float r, cs, alpha;
+
+    if (! beginDesign (record, Biquad::peaking, rate, freq, q, gainDb, r, cs, alpha))
+        return;
+
+    const auto A = std::pow (10.0f, gainDb / 40.0f);
+    const auto a0 = juce::jmax (1.0f + alpha / A, 1.0e-9f);
+    record.b0 = (1.0f + alpha * A) / a0;
+    record.b1 = record.a1 = -2.0f * cs / a0;
+    record.b2 = (1.0f - alpha * A) / a0;
+    record.a2 = (1.0f - alpha / A) / a0;
+}
+
+//==============================================================================
+void ClipEngine::prepareDcBlockers (float rate) noexcept
+{
+    const auto r = juce::jmax (rate, 1.0f);
+    dcRate = r;
+    dcCurrentSet = 0;
+    dcOtherSet = 1;
+    dcCrossfadeCountdown = 0;
+    dcCrossfading = false;
+    lastClipMode = clipMode;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (auto& set : dcBlockSet[ch])
+        {
+            set.invalidate();
+            designHighPassBiquad (set, r, 15.0f, 0.707f);
+        }
+
+        dcBlendRamp[ch].reset (samplesFor (r, 0.03f));
+        dcBlendRamp[ch].setCurrentAndTargetValue (ClipShapers::usesDcBlend (clipMode) ? 1.0f : 0.0f);
+        dcCrossfadeRamp[ch].reset (samplesFor (r, 0.004f));
+        dcCrossfadeRamp[ch].setCurrentAndTargetValue (0.0f);
+    }
+}
+
+void ClipEngine::resetToneCache() noexcept
+{
+    toneRate = -1.0f;
+    toneMode = -1;
+    toneGain1 = toneGain2 = 999.0f;
+    toneLowPassHz = -1.0f;
+}
+
+void ClipEngine::resetModeState() noexcept
+{
+    previousSample[0] = previousSample[1] = 0.0f;
+
+    for (auto& channelStates : shaperState)
+        for (auto& state : channelStates)
+            state.fill (0.0f);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        tonePeak1[ch].invalidate();
+        tonePeak2[ch].invalidate();
+        toneLowPass[ch].invalidate();
+    }
+
+    resetToneCache();
+}
+
+void ClipEngine::resetClipEngine (float rate) noexcept
+{
+    resetModeState();
+    envelope[0] = envelope[1] = 0.0f;
     engineGainReductionDb[0] = engineGainReductionDb[1] = 0.0f;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        preLowCut[ch].invalidate();
+        postLowCut[ch].invalidate();
+    }
+
+    lowCutCachedRate = -1.0f;
+    prepareDcBlockers (juce::jmax (rate, 1.0f));
 }
 
-void ClipEngine::resetPreStageFilters() noexcept {}
+void ClipEngine::resetPreStageFilters() noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        hpfFilter[ch].reset();
+        lpfFilter[ch].reset();
+    }
+}

@@ -1,40 +1,116 @@
 #pragma once
 
+#include "Biquad.h"
+#include "ClipShapers.h"
 #include "EngineRamps.h"
+#include "TuningValues.h"
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <vector>
 
 // The clip engine: a host-rate pre-stage (input gain, mid/side before clipping, the two
-// filters), the clip stage at the engine rate and a host-rate post-stage (ceiling, mid/side
-// after clipping, output gain). Audio thread only, except prepare.
+// filters), the clip stage at the engine rate (low-cuts, level detector, the clip mode's shaper
+// against the ceiling, the ceiling limit) and a host-rate post-stage (ceiling, mid/side after
+// clipping, output gain).
 //
-// This first version only applies the gains and limits at the ceiling; the full engine with
-// its ten clip modes replaces it.
+// Threads: prepare runs on the host's preparing thread, never during processing; everything
+// else runs on the audio thread. Only `tuning` is written from the message thread.
 class ClipEngine
 {
 public:
-    // Sizes the per-sample lists and prepares the pre-stage filters; never on the audio thread.
+    static constexpr int numModes = ClipShapers::numModes;
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using ShaperSettings = ClipShapers::ShaperSettings;
+
+    // Two peaking sections per mode (gains in dB at full tone amount before the mode's EQ amount).
+    struct ToneEqRow
+    {
+        float gain1, freq1, q1, gain2, freq2, q2;
+    };
+
+    static const std::array<ToneEqRow, numModes> toneEqTable;
+
+    //==============================================================================
+    // Sizes the per-sample lists, prepares the pre-stage filters from the ramps' present values
+    // and clears every record. engineRate is the host rate times the oversampling factor.
     void prepare (double sampleRate, int maxBlockSize, float engineRate, const EngineRamps& ramps);
 
+    // The three stages at the host rate; false only when the chunk is longer than the lists.
     bool processNative (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate);
+
+    // The same with the clip stage inside the given 2x or 4x oversampler. False when the chunk
+    // does not fit what was prepared or the oversampler gives back a block of another shape
+    // (the chunk then holds the pre-stage's output and the oversampler is reset).
     bool processOversampled (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate,
                              juce::dsp::Oversampling<float>* oversampler, int factor,
                              int preparedBlockSize, int preparedChannels);
 
-    void resetModeState();
-    void resetClipEngine (float rate);
+    // The clip stage on a block at the engine rate; baseSamples is the host-rate length whose
+    // per-sample lists drive it. Writes engineGainReductionDb.
+    void processClipChannels (juce::dsp::AudioBlock<float> block, float rate, int factor, int baseSamples) noexcept;
+
+    // One sample of the clip mode's transfer function; x is already divided by the ceiling.
+    float shapeSample (float x, int mode, float drive, float envelope, float slew, int channel,
+                       const ShaperSettings& settings) noexcept;
+
+    // Blends the 15 Hz DC blocker in for the modes that need it (last filter of the shaper).
+    float dcBlendStage (float x, int channel) noexcept;
+
+    void designToneFilters (int mode, float amount, float rate) noexcept;
+
+    static void designHighPassBiquad (Biquad& record, float rate, float freq, float q) noexcept;
+    static void designLowPassBiquad (Biquad& record, float rate, float freq, float q) noexcept;
+    static void designPeakingBiquad (Biquad& record, float rate, float freq, float q, float gainDb) noexcept;
+
+    void prepareDcBlockers (float rate) noexcept;
+
+    // Clears every mode's memory and the tone filters (on a clip-mode change).
+    void resetModeState() noexcept;
+    // resetModeState plus detectors, meters, low-cuts and DC blockers at the given engine rate.
+    void resetClipEngine (float rate) noexcept;
     void resetPreStageFilters() noexcept;
 
+    //==============================================================================
+    // Set by the block pipeline once per chunk.
     int clipMode = 0;
     bool dualMono = false;
+
+    // Gain reduction of the last chunk per channel, in [-60, 0] dB.
     float engineGainReductionDb[2] { 0.0f, 0.0f };
+
+    // Developer tuning values, written by the advanced panel on the message thread.
+    TuningValues tuning;
+
+    //==============================================================================
+    // Engine state, audio thread only (open for the processor's diagnostics and tests).
+    juce::dsp::StateVariableTPTFilter<float> hpfFilter[2], lpfFilter[2];
+    Biquad preLowCut[2], postLowCut[2];
+    Biquad tonePeak1[2], tonePeak2[2], toneLowPass[2];
+    Biquad dcBlockSet[2][2]; // [channel][set]
+    Ramp dcBlendRamp[2], dcCrossfadeRamp[2];
+    int dcCurrentSet = 0, dcOtherSet = 1, dcCrossfadeCountdown = 0;
+    bool dcCrossfading = false;
+    int lastClipMode = -1;
+    float dcRate = -1.0f;
+
+    float previousSample[2] { 0.0f, 0.0f };
+    float envelope[2] { 0.0f, 0.0f };
+    ClipShapers::ShaperState shaperState[2][numModes] {};
+
+    float toneRate = -1.0f;
+    int toneMode = -1;
+    float toneGain1 = 999.0f, toneGain2 = 999.0f, toneLowPassHz = -1.0f;
+
+    float preLowCutCachedHz = -1.0f, postLowCutCachedHz = -1.0f, lowCutCachedRate = -1.0f;
+
+    std::vector<float> ceilingGains, driveValues, msPostAmounts, midGains, sideGains, outputGains;
 
 private:
     void preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate) noexcept;
-    void clipStage (juce::AudioBuffer<float>& chunk) noexcept;
     void postStage (juce::AudioBuffer<float>& chunk) noexcept;
-
-    std::vector<float> ceilingGains, outputGains;
+    bool listsHold (int numSamples) const noexcept;
+    void resetToneCache() noexcept;
+    void setPreStageCutoffs (int channel, float hpCutoff, float lpCutoff) noexcept;
 };

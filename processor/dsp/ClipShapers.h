@@ -1,0 +1,62 @@
+#pragma once
+
+#include "TuningValues.h"
+
+#include <array>
+
+// The per-sample transfer functions of the ten clip modes, their amount curves and building
+// blocks. Everything here is plain float arithmetic without tables or allocation, because it
+// runs per channel at up to four times the host rate.
+namespace ClipShapers
+{
+    inline constexpr int numModes = 10;
+
+    // What the clip stage hands to every shaper call of one chunk: the tuning values read once
+    // (so a change from the editor never lands half-way through a chunk) and the engine rate.
+    struct ShaperSettings
+    {
+        bool memory = true, slew = true, drive = true, staticBias = true, dynBias = true, transient = true;
+        float exciterAmount = TuningValues::defaultExciterAmount;
+        float rectifierAmount = TuningValues::defaultRectifierAmount;
+        float transientAmount = TuningValues::defaultTransientAmount;
+        float stereoMismatch = TuningValues::defaultStereoMismatch;
+        float saturationPush = TuningValues::defaultSaturationPush;
+        float rate = 44100.0f;
+        float dcCoefficient = 0.0f;
+        std::array<float, numModes> modeGainDb {};
+        std::array<float, numModes> modeTrimDb = TuningValues::defaultModeTrimDb;
+
+        // Reads every tuning value once and clamps it; dcCoefficient is the 4.5 ms DC step.
+        static ShaperSettings fromTuning (const TuningValues& tuning, float rate) noexcept;
+    };
+
+    // Five floats per channel and mode; each mode uses only its own record.
+    enum StateSlot
+    {
+        slewMemory = 0,
+        longMemory,
+        lowPassMemory,
+        dcStepInput,
+        dcStepOutput,
+        numStateSlots
+    };
+
+    using ShaperState = std::array<float, numStateSlots>;
+
+    // Rises linearly to knee at 0.5, then as a power curve to 1.
+    float curve (float v, float knee, float power) noexcept;
+    float wetCurve (float drive) noexcept;       // dry/wet mix of the shaped signal
+    float intensityCurve (float drive) noexcept; // how hard each mode's formula works
+    float toneCurve (float drive) noexcept;      // amount of the mode's tone filters
+
+    float asymmetricTanh (float x, float bias, float kPos, float kNeg) noexcept;
+    float normalisedTanh (float x, float k) noexcept;
+    float dcStep (float v, ShaperState& state, float dcCoefficient) noexcept;
+
+    bool usesDcBlend (int mode) noexcept;
+
+    // The mode's formula on the driven input X (limited to +-3) before the tone filters and the
+    // level; g is the intensity, envelope and slew come from the level detector.
+    float shapeMode (int mode, float X, float g, float envelope, float slew, ShaperState& state,
+                     const ShaperSettings& settings) noexcept;
+} // namespace ClipShapers

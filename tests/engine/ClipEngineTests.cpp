@@ -1,0 +1,245 @@
+// The clip engine through the processor (levels, ceiling, mid/side, mono) and on its own
+// (every mode, drive and factor against hostile input).
+
+#include "EngineTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace EngineTestRig;
+
+namespace
+{
+    constexpr double rate = 44100.0;
+    constexpr int block = 441;
+    constexpr float zeroDbCeiling = 0.99998849f;  // 10^(-0.0001 / 20)
+    constexpr float minus12Ceiling = 0.25118575f; // 10^(-12.0001 / 20)
+
+    std::vector<std::vector<float>> sameOnEveryChannel (const std::vector<float>& v, int channels)
+    {
+        return std::vector<std::vector<float>> ((size_t) channels, v);
+    }
+} // namespace
+
+//==============================================================================
+TEST (ClipEngine, HardModeAtDriveZeroClipsAtTheCeiling)
+{
+    struct Case
+    {
+        int channels;
+        float oversampling;
+        float ceilingDb;
+        float expectedPeak;
+    };
+
+    const Case cases[] {
+        { 1, 0.0f, 0.0f, zeroDbCeiling },    { 2, 0.0f, 0.0f, zeroDbCeiling },    { 1, 1.0f, 0.0f, zeroDbCeiling },
+        { 2, 2.0f, 0.0f, zeroDbCeiling },    { 1, 0.0f, -12.0f, minus12Ceiling }, { 2, 0.0f, -12.0f, minus12Ceiling },
+        { 2, 1.0f, -12.0f, minus12Ceiling }, { 1, 2.0f, -12.0f, minus12Ceiling },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor (rate, block, c.channels, { { "Oversampling", c.oversampling }, { "Ceiling", c.ceilingDb } });
+        // 441 Hz at 44.1 kHz: a sample lands on every crest, so the input peak is exactly 2.
+        const auto out = runSignal (*p, sameOnEveryChannel (sine (20 * block, rate, 441.0, 2.0f), c.channels), block);
+        const auto context = ::testing::Message() << c.channels << " channels, choice " << c.oversampling << ", ceiling " << c.ceilingDb;
+
+        for (int ch = 0; ch < c.channels; ++ch)
+            EXPECT_NEAR (peakOf (out[(size_t) ch], 4 * block), c.expectedPeak, 2.0e-7f) << context;
+
+        const auto expectedGr = 20.0f * std::log10 (c.expectedPeak / 2.0f);
+        EXPECT_NEAR (p->getGainReductionDb (0), expectedGr, 0.02f) << context;
+        EXPECT_NEAR (p->getGainReductionDb (1), expectedGr, 0.02f) << context;
+    }
+}
+
+TEST (ClipEngine, HardModeAtDriveZeroPassesAQuietSignalUnchanged)
+{
+    for (const auto channels : { 1, 2 })
+    {
+        auto p = makeProcessor (rate, block, channels);
+        std::vector<std::vector<float>> in { sine (10 * block, rate, 441.0, 0.5f) };
+
+        if (channels == 2)
+            in.push_back (sine (10 * block, rate, 313.0, 0.45f, 0.3));
+
+        const auto out = runSignal (*p, in, block);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            for (size_t i = 0; i < in[0].size(); ++i)
+            {
+                // Mono never meets the mid/side matrix; stereo goes through it and back.
+                if (channels == 1)
+                    ASSERT_EQ (out[(size_t) ch][i], in[(size_t) ch][i]) << i;
+                else
+                    ASSERT_NEAR (out[(size_t) ch][i], in[(size_t) ch][i], 1.2e-7f) << ch << " " << i;
+            }
+        }
+
+        EXPECT_EQ (p->getGainReductionDb (0), 0.0f);
+        EXPECT_EQ (p->getGainReductionDb (1), 0.0f);
+    }
+}
+
+TEST (ClipEngine, SideOffFoldsStereoToMidInEitherPosition)
+{
+    for (const auto position : { 0.0f, 1.0f })
+    {
+        auto p = makeProcessor (rate, block, 2, { { "MSPostClip", position }, { "SideVolume", -61.0f } });
+        const std::vector<std::vector<float>> in { sine (10 * block, rate, 441.0, 0.4f), sine (10 * block, rate, 700.0, 0.3f) };
+        const auto out = runSignal (*p, in, block);
+
+        for (size_t i = 0; i < in[0].size(); ++i)
+        {
+            const auto mid = 0.5f * (in[0][i] + in[1][i]);
+            ASSERT_NEAR (out[0][i], out[1][i], 1.0e-6f) << "position " << position << " sample " << i;
+            ASSERT_NEAR (out[0][i], mid, 1.0e-6f) << "position " << position << " sample " << i;
+        }
+    }
+}
+
+TEST (ClipEngine, PostClippingMidSideIsHeldUnderTheCeilingAgain)
+{
+    // Mid +12 dB after the clipper would push the folded signal far over the ceiling.
+    auto p = makeProcessor (rate, block, 2, { { "MSPostClip", 1.0f }, { "MidVolume", 12.0f }, { "Ceiling", -12.0f } });
+    const std::vector<std::vector<float>> in { sine (10 * block, rate, 441.0, 0.9f), sine (10 * block, rate, 441.0, 0.9f) };
+    const auto out = runSignal (*p, in, block);
+
+    EXPECT_NEAR (peakOf (out[0]), minus12Ceiling, 1.0e-6f);
+    EXPECT_NEAR (peakOf (out[1]), minus12Ceiling, 1.0e-6f);
+}
+
+TEST (ClipEngine, MonoSkipsTheMidSideMatrix)
+{
+    for (const auto position : { 0.0f, 1.0f })
+    {
+        // With both volumes off a matrix would leave silence; mono must not notice them.
+        auto p = makeProcessor (rate, block, 1, { { "MSPostClip", position }, { "MidVolume", -61.0f }, { "SideVolume", -61.0f } });
+        const std::vector<std::vector<float>> in { sine (6 * block, rate, 441.0, 0.5f) };
+        const auto out = runSignal (*p, in, block);
+
+        for (size_t i = 0; i < in[0].size(); ++i)
+            ASSERT_EQ (out[0][i], in[0][i]) << "position " << position << " sample " << i;
+
+        EXPECT_EQ (p->clipEngine.midGains[0], 1.0f);
+        EXPECT_EQ (p->clipEngine.sideGains[0], 1.0f);
+    }
+}
+
+TEST (ClipEngine, DriveKnobFollowsItsTwoSlopeCurve)
+{
+    const std::pair<float, float> cases[] { { 0.0f, 0.0f }, { 25.0f, 0.125f }, { 50.0f, 0.25f }, { 75.0f, 0.625f }, { 100.0f, 1.0f } };
+
+    for (const auto& [knob, value] : cases)
+    {
+        auto p = makeProcessor (rate, block, 2, { { "Drive", knob } });
+        runSignal (*p, sameOnEveryChannel (sine (block, rate, 441.0, 0.5f), 2), block);
+        EXPECT_FLOAT_EQ (p->clipEngine.driveValues[0], value) << knob;
+    }
+}
+
+TEST (ClipEngine, ExtremeInputStaysFiniteAndUnderTheCeilingInEveryMode)
+{
+    constexpr int n = 256;
+    const auto ceiling = std::pow (10.0f, -6.0f / 20.0f);
+    std::mt19937 random (1234);
+    std::uniform_real_distribution<float> loud (-64.0f, 64.0f);
+
+    // Each source fills one channel for one chunk.
+    using Source = std::function<float (int ch, int i, int chunk)>;
+    const std::pair<const char*, Source> sources[] {
+        { "full-scale square", [] (int ch, int i, int) { return ((i / 7 + ch) % 2 == 0) ? 64.0f : -64.0f; } },
+        { "nyquist", [] (int, int i, int) { return (i % 2 == 0) ? 64.0f : -64.0f; } },
+        { "dc", [] (int ch, int, int) { return ch == 0 ? 64.0f : -64.0f; } },
+        { "impulses after silence", [] (int ch, int i, int chunk) { return chunk > 1 && i % 97 == ch ? 64.0f : 0.0f; } },
+        { "random", [&] (int, int, int) { return loud (random); } },
+        { "tiny", [] (int ch, int i, int) { return (i % 3 - 1) * 1.0e-30f * (float) (ch + 1); } },
+    };
+
+    for (const auto extremeTuning : { false, true })
+    {
+        for (int mode = 0; mode < ClipEngine::numModes; ++mode)
+        {
+            for (const auto drive : { 0.0f, 0.25f, 1.0f }) // the drive curve at 0, 50 and 100 %
+            {
+                for (const auto factor : { 1, 2, 4 })
+                {
+                    for (const auto channels : { 1, 2 })
+                    {
+                        EngineRig rig (48000.0, channels, factor, mode, drive, ceiling, n);
+                        rig.engine.dualMono = mode % 2 == 1;
+
+                        if (extremeTuning)
+                        {
+                            auto& t = rig.engine.tuning;
+                            t.setSaturationPush (8.0f);
+                            t.setTransientAmount (4.0f);
+                            t.setExciterAmount (1.0f);
+                            t.setRectifierAmount (0.5f);
+                            t.setStereoMismatch (0.05f);
+                            t.setPreLowCutHz (500.0f);
+                            t.setPostLowCutHz (500.0f);
+                            t.setModeGainDb (mode, 6.0f);
+                            t.setModeTrimDb (mode, 6.0f);
+                            t.setModeEqAmount (mode, 5.0f);
+                        }
+
+                        for (const auto& [name, source] : sources)
+                        {
+                            juce::AudioBuffer<float> chunk (channels, n);
+
+                            for (int c = 0; c < 4; ++c)
+                            {
+                                for (int ch = 0; ch < channels; ++ch)
+                                    for (int i = 0; i < n; ++i)
+                                        chunk.setSample (ch, i, source (ch, i, c));
+
+                                ASSERT_TRUE (rig.process (chunk));
+
+                                const auto context = ::testing::Message() << "mode " << mode << ", drive " << drive << ", factor "
+                                                                          << factor << ", channels " << channels << ", " << name
+                                                                          << (extremeTuning ? ", extreme tuning" : "");
+
+                                for (int ch = 0; ch < channels; ++ch)
+                                {
+                                    for (int i = 0; i < n; ++i)
+                                    {
+                                        const auto v = chunk.getSample (ch, i);
+                                        ASSERT_TRUE (std::isfinite (v)) << context;
+                                        ASSERT_LE (std::abs (v), ceiling) << context << " sample " << i;
+                                    }
+                                }
+
+                                for (const auto gr : rig.engine.engineGainReductionDb)
+                                {
+                                    ASSERT_GE (gr, -60.0f) << context;
+                                    ASSERT_LE (gr, 0.0f) << context;
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST (ClipEngine, OversampledChunkThatDoesNotFitIsRefused)
+{
+    EngineRig rig (48000.0, 2, 2, 0, 0.0f, 1.0f, 256);
+    juce::AudioBuffer<float> tooLong (2, 257);
+    tooLong.clear();
+    EXPECT_FALSE (rig.process (tooLong));
+
+    juce::AudioBuffer<float> wrongChannels (1, 64);
+    wrongChannels.clear();
+    EXPECT_FALSE (rig.process (wrongChannels));
+
+    juce::AudioBuffer<float> fits (2, 256);
+    fits.clear();
+    EXPECT_TRUE (rig.process (fits));
+}
