@@ -11,6 +11,51 @@ namespace PresetTestSupport
     {
         const char* const childMarkerVariable = "BRISKOTANE_PRESET_CHILD";
         const char* const childRanMarker = "BRISKOTANE-CHILD-CASE-RAN";
+
+        // The build folder may sit where the unprivileged user cannot reach (under /root, say), so
+        // the child runs from a copy of this program in a folder open to everyone.
+        class ChildExecutableCopy
+        {
+        public:
+            ChildExecutableCopy()
+            {
+                const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+
+                if (geteuid() != 0)
+                {
+                    executable = self;
+                    return;
+                }
+
+                std::string pattern = "/tmp/briskotane-preset-child-XXXXXX";
+                if (mkdtemp (pattern.data()) == nullptr)
+                    return;
+
+                folder = juce::File (juce::String (pattern));
+                chmod (pattern.c_str(), 0755);
+                executable = folder.getChildFile (self.getFileName());
+
+                if (self.copyFileTo (executable))
+                    chmod (executable.getFullPathName().toRawUTF8(), 0755);
+            }
+
+            ~ChildExecutableCopy()
+            {
+                if (folder != juce::File())
+                    folder.deleteRecursively();
+            }
+
+            juce::File executable;
+
+        private:
+            juce::File folder;
+        };
+
+        juce::File childExecutable()
+        {
+            static ChildExecutableCopy copy;
+            return copy.executable;
+        }
     } // namespace
 
     ScopedHome::ScopedHome()
@@ -46,7 +91,7 @@ namespace PresetTestSupport
         if (geteuid() == 0)
             command.addArray ({ "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" });
 
-        command.add (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());
+        command.add (childExecutable().getFullPathName());
         command.add ("--gtest_also_run_disabled_tests");
         command.add ("--gtest_filter=" + testName);
 
