@@ -243,3 +243,37 @@ TEST (ClipEngine, OversampledChunkThatDoesNotFitIsRefused)
     fits.clear();
     EXPECT_TRUE (rig.process (fits));
 }
+
+TEST (ClipEngine, PreStageFiltersShapeTheSignalBeforeTheClipper)
+{
+    // Second-order Butterworth responses: two octaves into the stop band is about -24.1 dB.
+    struct Case
+    {
+        const char* id;
+        float cutoff;
+        double hz;
+        double expectedDb;
+    };
+
+    const Case cases[] {
+        { "OutputHPF", 200.0f, 50.0, -24.1 }, { "OutputHPF", 200.0f, 3000.0, 0.0 }, { "OutputHPF", 0.0f, 20.0, 0.0 },
+        { "OutputLPF", 1000.0f, 4000.0, -24.4 }, { "OutputLPF", 1000.0f, 100.0, 0.0 }, { "OutputLPF", 20000.0f, 15000.0, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor (rate, block, 1, { { c.id, c.cutoff } });
+        const auto in = sine (100 * block, rate, c.hz, 0.5f);
+        const auto out = runSignal (*p, { in }, block);
+
+        double powerIn = 0.0, powerOut = 0.0;
+
+        for (size_t i = in.size() / 2; i < in.size(); ++i)
+        {
+            powerIn += (double) in[i] * (double) in[i];
+            powerOut += (double) out[0][i] * (double) out[0][i];
+        }
+
+        EXPECT_NEAR (10.0 * std::log10 (powerOut / powerIn), c.expectedDb, 0.4) << c.id << " " << c.cutoff << " at " << c.hz;
+    }
+}
