@@ -1,0 +1,169 @@
+#include "EphemeralOverlay.h"
+
+namespace
+{
+    constexpr float tickSeconds = 1.0f / 60.0f;
+    constexpr int fadingIn = 0;
+    constexpr int fadingOut = 2;
+} // namespace
+
+EphemeralOverlay::EphemeralOverlay()
+{
+    setVisible (false);
+    setAlpha (0.0f);
+    setInterceptsMouseClicks (false, false);
+}
+
+EphemeralOverlay::~EphemeralOverlay()
+{
+    stopTimer();
+}
+
+void EphemeralOverlay::setFillColour (juce::Colour colour)
+{
+    fillColour = colour;
+    repaint();
+}
+
+void EphemeralOverlay::setCornerRadius (float radius)
+{
+    setCornerRadii (radius, radius, radius, radius);
+}
+
+void EphemeralOverlay::setCornerRadii (float topLeft, float topRight, float bottomLeft, float bottomRight)
+{
+    cornerRadii[0] = topLeft;
+    cornerRadii[1] = topRight;
+    cornerRadii[2] = bottomLeft;
+    cornerRadii[3] = bottomRight;
+    outlineValid = false;
+    repaint();
+}
+
+void EphemeralOverlay::start()
+{
+    setVisible (true);
+    toFront (false);
+    startTimer (16);
+}
+
+void EphemeralOverlay::flash (float peak, int inMs, int outMs, int repeats)
+{
+    holdAtPeak = 0;
+    fadeInMs = inMs;
+    fadeOutMs = outMs;
+    peakOpacity = peak;
+    startOpacity = 0.0f;
+    elapsedSeconds = 0.0f;
+    phase = fadingIn;
+    repeatCount = repeats;
+    setAlpha (0.0f);
+    start();
+}
+
+void EphemeralOverlay::fadeInAndHold (float peak, int inMs)
+{
+    holdAtPeak = 1;
+    fadeInMs = inMs;
+    peakOpacity = peak;
+    startOpacity = getAlpha();
+    elapsedSeconds = 0.0f;
+    phase = fadingIn;
+    start();
+}
+
+void EphemeralOverlay::fadeOutAndHide (int outMs)
+{
+    holdAtPeak = 1;
+    fadeOutMs = outMs;
+    startOpacity = getAlpha();
+    elapsedSeconds = 0.0f;
+    phase = fadingOut;
+    start();
+}
+
+void EphemeralOverlay::applyOpacity (float opacity)
+{
+    // Component keeps its alpha in 1/255 steps; setting an equal value would only repaint.
+    if (juce::roundToInt (juce::jlimit (0.0f, 1.0f, opacity) * 255.0f) != juce::roundToInt (getAlpha() * 255.0f))
+        setAlpha (opacity);
+}
+
+void EphemeralOverlay::timerCallback()
+{
+    elapsedSeconds += tickSeconds;
+
+    if (phase == fadingIn)
+    {
+        const float e = juce::jlimit (0.0f, 1.0f, elapsedSeconds / ((float) juce::jmax (fadeInMs, 1) / 1000.0f));
+        applyOpacity (startOpacity + (peakOpacity - startOpacity) * e);
+
+        if (e >= 1.0f)
+        {
+            if (holdAtPeak != 0)
+            {
+                stopTimer();
+            }
+            else
+            {
+                startOpacity = peakOpacity;
+                phase = fadingOut;
+                elapsedSeconds = 0.0f;
+            }
+        }
+    }
+    else
+    {
+        const float e = juce::jlimit (0.0f, 1.0f, elapsedSeconds / ((float) juce::jmax (fadeOutMs, 1) / 1000.0f));
+        applyOpacity ((1.0f - e) * startOpacity);
+
+        if (e >= 1.0f)
+        {
+            --repeatCount;
+
+            if (holdAtPeak == 0 && repeatCount > 0)
+            {
+                elapsedSeconds = 0.0f;
+                phase = fadingIn;
+                startOpacity = 0.0f;
+                applyOpacity (0.0f);
+                setVisible (true);
+            }
+            else
+            {
+                stopTimer();
+                setVisible (false);
+            }
+        }
+    }
+
+    repaint();
+}
+
+void EphemeralOverlay::paint (juce::Graphics& g)
+{
+    g.setColour (fillColour);
+
+    const float largest = juce::jmax (juce::jmax (cornerRadii[0], cornerRadii[1]), juce::jmax (cornerRadii[2], cornerRadii[3]));
+
+    if (largest <= 0.0f)
+    {
+        g.fillAll();
+        return;
+    }
+
+    const bool sameRadii = std::equal (std::begin (cornerRadii), std::end (cornerRadii), std::begin (outlineRadii));
+
+    if (! outlineValid || ! sameRadii || outlineSize != getLocalBounds())
+    {
+        outline.clear();
+        outline.addRoundedRectangle (0.0f, 0.0f, (float) getWidth(), (float) getHeight(), largest, largest,
+                                     cornerRadii[0] > 0.0f, cornerRadii[1] > 0.0f,
+                                     cornerRadii[2] > 0.0f, cornerRadii[3] > 0.0f);
+        outlineSize = getLocalBounds();
+        std::copy (std::begin (cornerRadii), std::end (cornerRadii), std::begin (outlineRadii));
+        outlineValid = true;
+    }
+
+    g.fillPath (outline);
+}
