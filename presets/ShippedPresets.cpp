@@ -36,6 +36,20 @@ namespace
         return folder.isDirectory() || folder.createDirectory().wasOk();
     }
 
+    // True when file lies inside folder without passing through a linked sub-folder, which could
+    // lead anywhere on the disk.
+    bool liesInsideWithoutLinks (const juce::File& file, const juce::File& folder)
+    {
+        if (! file.isAChildOf (folder))
+            return false;
+
+        for (auto parent = file.getParentDirectory(); parent != folder; parent = parent.getParentDirectory())
+            if (parent.isSymbolicLink() || parent.getParentDirectory() == parent)
+                return false;
+
+        return true;
+    }
+
     bool fileMatches (const juce::File& file, const char* data, int size)
     {
         if (! file.existsAsFile() || file.getSize() != static_cast<juce::int64> (size))
@@ -192,10 +206,10 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
             continue;
 
         // Only shipped factory files are ever removed: a line that leads anywhere else, such as
-        // "./User/Mine.ozv", deletes nothing.
+        // "./User/Mine.ozv" or through a linked folder, deletes nothing.
         const auto stale = presetRoot.getChildFile (path);
 
-        if (stale.isAChildOf (factoryFolder) && stale.existsAsFile() && ! stale.deleteFile())
+        if (liesInsideWithoutLinks (stale, factoryFolder) && stale.existsAsFile() && ! stale.deleteFile())
             ++result.deleteFailures;
     }
 

@@ -114,6 +114,11 @@ TEST_F (SyncFixture, StaleManifestLinesRemoveOnlyFactoryFiles)
 
     const auto outside = home.folder().getChildFile ("outside.ozv");
     outside.replaceWithText ("keep");
+
+    // A linked folder inside Factory leads out of the preset root.
+    const auto elsewhere = home.folder().getChildFile ("elsewhere");
+    elsewhere.getChildFile ("Gone.ozv").create();
+    ASSERT_TRUE (elsewhere.createSymbolicLink (factory ("linked"), true));
     factory ("Old Preset.ozv").replaceWithText ("old");
     factory ("Older.ozv").replaceWithText ("old");
 
@@ -129,6 +134,7 @@ TEST_F (SyncFixture, StaleManifestLinesRemoveOnlyFactoryFiles)
                                 + "Other/z.ozv\r\n"
                                 + "../outside.ozv\r\n"
                                 + "../../../outside.ozv\r\n"
+                                + "Factory/linked/Gone.ozv\r\n"
                                 + "\r\n"
                                 + "Factory/\r\n");
 
@@ -141,6 +147,7 @@ TEST_F (SyncFixture, StaleManifestLinesRemoveOnlyFactoryFiles)
         EXPECT_TRUE (root().getChildFile (path).existsAsFile()) << path;
 
     EXPECT_TRUE (outside.existsAsFile());
+    EXPECT_TRUE (elsewhere.getChildFile ("Gone.ozv").existsAsFile());
     EXPECT_EQ (manifest().loadFileAsString(), juce::String (expectedManifest));
 }
 

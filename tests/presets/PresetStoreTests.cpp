@@ -124,7 +124,7 @@ TEST_F (StoreFixture, ListingFindsPresetsInSubFoldersOnly)
     write ("Factory/.Default_temp9e.ozv", "x");
 
     // A link back up the tree must not send the scan round in circles.
-    home.presetRoot().getChildFile ("User/loop").createSymbolicLink (home.presetRoot(), true);
+    ASSERT_TRUE (home.presetRoot().createSymbolicLink (home.presetRoot().getChildFile ("User/loop"), true));
 
     const auto keys = store.listPresetKeys();
 
