@@ -299,6 +299,7 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
         prepareDcBlockers (rate);
 
     const auto settings = ShaperSettings::fromTuning (tuning, rate);
+    driveLevel.settings = nullptr; // this chunk's tuning may differ from the last one's
     const auto dual = dualMono;
     const auto safeRate = juce::jmax (rate, 1.0f);
     const auto attack = std::exp (-1.0f / (safeRate * 0.002f));
@@ -353,19 +354,16 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
 
     auto* chL = block.getChannelPointer (0);
     auto* chR = stereo ? block.getChannelPointer (1) : nullptr;
-    float minGr[2] { 0.0f, 0.0f };
+    float minRatio[2] { 1.0f, 1.0f };
 
     const auto clipChannel = [&] (float* data, int k, float in, int ch, float env, float slew, float c, float drv)
     {
         const auto x = in / c;
         const auto y = juce::jlimit (-1.0f, 1.0f, shapeSample (x, mode, drv, env, slew, ch, settings));
 
+        // The deepest reduction is the smallest ratio; its logarithm is taken once per chunk.
         if (std::abs (x) > 1.0f)
-        {
-            const auto ratio = (std::abs (y) + 1.0e-9f) / (std::abs (x) + 1.0e-9f);
-            const auto gr = ratio > 0.0f ? juce::jmax (20.0f * std::log10 (ratio), -60.0f) : -60.0f;
-            minGr[ch] = juce::jmin (minGr[ch], gr);
-        }
+            minRatio[ch] = juce::jmin (minRatio[ch], (std::abs (y) + 1.0e-9f) / (std::abs (x) + 1.0e-9f));
 
         // A sample the shaper left alone keeps its exact value instead of picking up the
         // rounding of the division and multiplication by the ceiling.
@@ -437,8 +435,16 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
         }
     }
 
-    engineGainReductionDb[0] = juce::jlimit (-60.0f, 0.0f, minGr[0]);
-    engineGainReductionDb[1] = stereo ? juce::jlimit (-60.0f, 0.0f, minGr[1]) : engineGainReductionDb[0];
+    const auto toDb = [] (float ratio)
+    {
+        if (ratio >= 1.0f)
+            return 0.0f;
+
+        return ratio > 0.0f ? juce::jlimit (-60.0f, 0.0f, 20.0f * std::log10 (ratio)) : -60.0f;
+    };
+
+    engineGainReductionDb[0] = toDb (minRatio[0]);
+    engineGainReductionDb[1] = stereo ? toDb (minRatio[1]) : engineGainReductionDb[0];
 }
 
 //==============================================================================
@@ -449,8 +455,22 @@ float ClipEngine::shapeSample (float x, int mode, float drive, float env, float 
     channel = juce::jlimit (0, 1, channel);
 
     const auto d = juce::jlimit (0.0f, 1.0f, drive);
-    const auto h = settings.drive ? ClipShapers::wetCurve (d) : 0.0f;
-    const auto g = settings.drive ? ClipShapers::intensityCurve (d) : 0.0f;
+
+    if (d != driveLevel.drive || mode != driveLevel.mode || &settings != driveLevel.settings)
+    {
+        driveLevel.drive = d;
+        driveLevel.mode = mode;
+        driveLevel.settings = &settings;
+        driveLevel.h = settings.drive ? ClipShapers::wetCurve (d) : 0.0f;
+        driveLevel.g = settings.drive ? ClipShapers::intensityCurve (d) : 0.0f;
+
+        // The mode's level correction grows with the wet amount, so drive 0 stays at unity.
+        const auto levelDb = (settings.modeGainDb[(size_t) mode] + settings.modeTrimDb[(size_t) mode]) * driveLevel.h;
+        driveLevel.level = levelDb <= -100.0f ? 0.0f : std::pow (10.0f, levelDb / 20.0f);
+    }
+
+    const auto h = driveLevel.h;
+    const auto g = driveLevel.g;
 
     // Without drive every mode is a plain clip at the ceiling.
     if (h <= 1.0e-8f && g <= 1.0e-8f)
@@ -469,10 +489,7 @@ float ClipEngine::shapeSample (float x, int mode, float drive, float env, float 
     if (mode == ClipMode::Tape && d > 1.0e-6f)
         y = toneLowPass[channel].process (y);
 
-    // The mode's level correction grows with the wet amount, so drive 0 stays at unity.
-    const auto levelDb = (settings.modeGainDb[(size_t) mode] + settings.modeTrimDb[(size_t) mode]) * h;
-    const auto level = levelDb <= -100.0f ? 0.0f : std::pow (10.0f, levelDb / 20.0f);
-    const auto out = (x + (y - x) * h) * level;
+    const auto out = (x + (y - x) * h) * driveLevel.level;
 
     return juce::jlimit (-1.0f, 1.0f, dcBlendStage (out, channel));
 }

@@ -108,6 +108,18 @@ public:
     std::vector<float> ceilingGains, driveValues, msPostAmounts, midGains, sideGains, outputGains;
 
 private:
+    // The wet amount, intensity and level of the mode depend only on the drive and the mode, so
+    // they are worked out once per host sample rather than per channel and engine sample.
+    struct DriveLevel
+    {
+        float drive = -1.0f;
+        int mode = -1;
+        const ShaperSettings* settings = nullptr;
+        float h = 0.0f, g = 0.0f, level = 1.0f;
+    };
+
+    DriveLevel driveLevel;
+
     void preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate) noexcept;
     void postStage (juce::AudioBuffer<float>& chunk) noexcept;
     bool listsHold (int numSamples) const noexcept;
