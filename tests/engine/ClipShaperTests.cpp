@@ -443,3 +443,80 @@ TEST (TuningValues, ModeLevelIsHeardFromTheNextChunk)
     const auto after = run();
     EXPECT_NEAR (after / before, dbToGain (-6.0), 0.01f);
 }
+
+TEST (ClipShapers, AModeChangeStartsTheNewModeFromClearedMemory)
+{
+    // Tape keeps a low-pass, a long memory and a slew memory; after a trip through Exciter it
+    // must sound exactly like a Tape that never ran before.
+    const auto chunkOf = [] (int c)
+    {
+        juce::AudioBuffer<float> chunk (1, 512);
+
+        for (int i = 0; i < 512; ++i)
+            chunk.setSample (0, i, 0.7f * (float) std::sin (0.03 * (c * 512 + i)) + 0.2f);
+
+        return chunk;
+    };
+
+    EngineRig travelled (48000.0, 1, 1, ClipMode::Tape, 0.6f, 1.0f, 512);
+    EngineRig fresh (48000.0, 1, 1, ClipMode::Tape, 0.6f, 1.0f, 512);
+
+    for (const auto mode : { ClipMode::Tape, ClipMode::Exciter, ClipMode::Tape })
+    {
+        if (mode != travelled.engine.clipMode)
+        {
+            travelled.engine.clipMode = mode;
+            travelled.engine.resetModeState();
+        }
+
+        auto chunk = chunkOf (0);
+        travelled.process (chunk);
+    }
+
+    auto expected = chunkOf (0);
+    fresh.process (expected);
+
+    auto again = chunkOf (0);
+    travelled.process (again);
+    auto expectedAgain = chunkOf (0);
+    fresh.process (expectedAgain);
+
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ (again.getSample (0, i), expectedAgain.getSample (0, i)) << i;
+}
+
+TEST (ClipShapers, LowCutsAroundTheShaperSwitchOnAtFiveHertz)
+{
+    struct Case
+    {
+        float preHz, postHz;
+        bool filtered;
+    };
+
+    const Case cases[] { { 0.0f, 0.0f, false }, { 4.99f, 4.99f, false }, { 200.0f, 0.0f, true }, { 0.0f, 200.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        EngineRig rig (48000.0, 1, 1, ClipMode::Hard, 0.0f, 1.0f, 4800);
+        rig.engine.tuning.setPreLowCutHz (c.preHz);
+        rig.engine.tuning.setPostLowCutHz (c.postHz);
+        juce::AudioBuffer<float> chunk (1, 4800);
+        float inPeak = 0.0f, outPeak = 0.0f;
+
+        for (int b = 0; b < 10; ++b)
+        {
+            for (int i = 0; i < 4800; ++i)
+                chunk.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 30.0 * (b * 4800 + i) / 48000.0));
+
+            inPeak = chunk.getMagnitude (0, 0, 4800);
+            rig.process (chunk);
+            outPeak = chunk.getMagnitude (0, 0, 4800);
+        }
+
+        // A 200 Hz second-order high-pass leaves a 30 Hz tone about 33 dB down.
+        if (c.filtered)
+            EXPECT_NEAR (20.0f * std::log10 (outPeak / inPeak), -33.0f, 1.0f) << c.preHz << " / " << c.postHz;
+        else
+            EXPECT_EQ (outPeak, inPeak) << c.preHz << " / " << c.postHz;
+    }
+}
