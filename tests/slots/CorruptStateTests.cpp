@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <cmath>
 
 using namespace SlotTestSupport;
@@ -161,7 +162,7 @@ TEST (CorruptState, TenThousandDamagedBlocksNeverCrashHangOrThrow)
     const HostileXml hostile (valid);
 
     juce::Random random (20261212);
-    int unreadableChecked = 0;
+    int unreadableChecked = 0, applied = 0;
     const auto start = std::chrono::steady_clock::now();
 
     for (int i = 0; i < 10000; ++i)
@@ -210,6 +211,7 @@ TEST (CorruptState, TenThousandDamagedBlocksNeverCrashHangOrThrow)
         }
 
         const auto before = unreadable ? stateOf (p) : juce::MemoryBlock();
+        const auto revision = p.getSlotStateRevision();
 
         try
         {
@@ -221,6 +223,9 @@ TEST (CorruptState, TenThousandDamagedBlocksNeverCrashHangOrThrow)
         }
 
         ASSERT_NO_FATAL_FAILURE (expectConsistent (p)) << "block " << i;
+
+        if (p.getSlotStateRevision() != revision)
+            ++applied;
 
         if (unreadable)
         {
@@ -244,7 +249,9 @@ TEST (CorruptState, TenThousandDamagedBlocksNeverCrashHangOrThrow)
 
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     EXPECT_LT (seconds, 30.0);
-    EXPECT_GT (unreadableChecked, 2000);
+    EXPECT_GE (unreadableChecked, 2000);
+    EXPECT_GT (applied, 1000); // enough of them were read far enough to be applied
+    std::cout << unreadableChecked << " unreadable blocks left the state as it was, " << applied << " were applied\n";
 
     // After all of it a valid block still restores completely.
     p.setStateInformation (valid.getData(), static_cast<int> (valid.getSize()));

@@ -77,6 +77,15 @@ TEST (SlotStress, AutomationSlotSwitchesAndStateRestoresRunTogether)
 
         p.copySlot (messageRounds % 2, (messageRounds + 1) % 2);
         p.captureSlotBaseline (messageRounds % 2);
+
+        if ((messageRounds % 7) == 0)
+        {
+            p.loadFactoryDefaultIntoSlot (messageRounds % 2);
+            p.setSlotMetadata ((messageRounds + 1) % 2, "Factory/Default", true, true, p.getSlotBaselineValues (0));
+        }
+
+        if (messageRounds == 20)
+            p.loadDefaultPresetIfNeeded();
         p.uiAdvPanelOpen = (messageRounds % 3) == 0;
         juce::ignoreUnused (p.getSlotPresetKey (0), p.getSlotBaselineBlob (1), p.isSlotDirty (0), p.getSlotStateRevision());
 
