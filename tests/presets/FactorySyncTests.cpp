@@ -295,3 +295,21 @@ TEST_F (SyncFixture, ReadOnlyRootChangesNothing)
     EXPECT_TRUE (treeOf (root()) == before);
     EXPECT_FALSE (factory ("Snare Crack.ozv").exists());
 }
+
+TEST (SafeFileWriting, WritesWholeFilesOnlyAndRefusesNothingToWrite)
+{
+    ScopedHome home;
+    const auto target = home.folder().getChildFile ("deep/er/file.txt");
+    const char text[] = "twelve bytes";
+
+    EXPECT_FALSE (writeFileSafely (target, text, 0));
+    EXPECT_FALSE (writeFileSafely (target, nullptr, 12));
+    EXPECT_FALSE (target.exists());
+
+    ASSERT_TRUE (writeFileSafely (target, text, 12)); // the missing folders are made
+    EXPECT_EQ (target.loadFileAsString(), "twelve bytes");
+
+    ASSERT_TRUE (writeFileSafely (target, text, 6));
+    EXPECT_EQ (target.loadFileAsString(), "twelve");
+    EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
