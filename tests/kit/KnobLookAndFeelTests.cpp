@@ -102,3 +102,107 @@ TEST (Ozv1176LookAndFeel, SlidersWithoutAnImageLookExactlyLikeV4)
     narrow.setSize (10, 200);
     EXPECT_EQ (knobs.getSliderThumbRadius (narrow), 5);
 }
+
+TEST (Ozv1176LookAndFeel, FaderCapsUseHalfTheirPixelsAndAQuarterOfTheLargerSideAsThumbRadius)
+{
+    Ozv1176LookAndFeel knobs;
+
+    struct Case { const char* type; int width; int height; int radius; };
+    const Case cases[] { { "slider", 80, 48, 20 }, { "sliderBlue", 80, 78, 20 }, { "sliderWhite", 48, 78, 20 } };
+
+    for (const auto& c : cases)
+    {
+        const auto image = knobs.getKnobImage (c.type);
+        ASSERT_TRUE (image.isValid()) << c.type;
+        EXPECT_EQ (image.getWidth(), c.width);
+        EXPECT_EQ (image.getHeight(), c.height);
+
+        juce::Slider fader (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+        fader.setSize (40, 200);
+        fader.getProperties().set ("knob_type", c.type);
+        EXPECT_EQ (knobs.getSliderThumbRadius (fader), c.radius) << c.type;
+    }
+
+    for (const char* knob : { "red", "orange", "black", "white" })
+        EXPECT_TRUE (knobs.getKnobImage (knob).isValid()) << knob;
+
+    // The clip-mode fader reports 12 whatever its cap.
+    juce::Slider tube (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    tube.getProperties().set ("tube_mode_slider", true);
+    tube.getProperties().set ("knob_type", "sliderWhite");
+    EXPECT_EQ (knobs.getSliderThumbRadius (tube), 12);
+}
+
+TEST (Ozv1176LookAndFeel, KnobTurnsAboutItsCentreAndCapsStayInTheirBox)
+{
+    Ozv1176LookAndFeel knobs;
+
+    // A red knob halfway between -2.5 and 2.5 radians is upright: the picture scaled to the box.
+    juce::Slider knob (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
+    knob.getProperties().set ("knob_type", "red");
+    knob.setSize (128, 100);
+
+    juce::Image drawn (juce::Image::ARGB, 128, 100, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (drawn);
+        knobs.drawRotarySlider (g, 0, 0, 128, 100, 0.5f, -2.5f, 2.5f, knob);
+    }
+
+    juce::Image expected (juce::Image::ARGB, 128, 100, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (expected);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed (knobs.getKnobImage ("red"),
+                                juce::AffineTransform::translation (-128.0f, -128.0f).scaled (100.0f / 256.0f).translated (64.0f, 50.0f));
+    }
+
+    for (int y = 0; y < 100; y += 3)
+        for (int x = 0; x < 128; x += 3)
+            ASSERT_EQ (drawn.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << "," << y;
+
+    EXPECT_EQ (drawn.getPixelAt (10, 50).getAlpha(), 0) << "the 100 px knob leaves the sides of a 128 px box empty";
+
+    // Rows a fader cap covers, for one cap position.
+    auto capRows = [&] (const char* type, juce::Slider::SliderStyle style, float pos)
+    {
+        juce::Slider fader (style, juce::Slider::NoTextBox);
+        fader.getProperties().set ("knob_type", type);
+        fader.setSize (40, 200);
+
+        juce::Image image (juce::Image::ARGB, 40, 200, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            if (style == juce::Slider::LinearVertical)
+                knobs.drawLinearSlider (g, 0, 0, 40, 200, pos, 0.0f, 0.0f, style, fader);
+            else
+                knobs.drawRotarySlider (g, 0, 0, 40, 200, pos, 0.0f, 1.0f, fader);
+        }
+
+        juce::Range<int> rows;
+        bool any = false;
+
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 128)
+                {
+                    rows = any ? rows.getUnionWith (juce::Range<int> (y, y + 1)) : juce::Range<int> (y, y + 1);
+                    any = true;
+                }
+
+        return rows;
+    };
+
+    // The blue cap (drawn 40 x 39) sits on the bottom edge at 0 and on the top edge at 1; the
+    // picture's soft rim may leave a pixel or two below half strength.
+    const auto low = capRows ("sliderBlue", juce::Slider::RotaryVerticalDrag, 0.0f);
+    const auto high = capRows ("sliderBlue", juce::Slider::RotaryVerticalDrag, 1.0f);
+    EXPECT_NEAR (low.getEnd(), 200, 3);
+    EXPECT_NEAR (low.getLength(), 39, 4);
+    EXPECT_NEAR (high.getStart(), 0, 3);
+
+    // The grey cap centred on the position, but never leaving the box.
+    const auto middle = capRows ("slider", juce::Slider::LinearVertical, 100.0f);
+    EXPECT_NEAR ((middle.getStart() + middle.getEnd()) * 0.5, 100.0, 2.0);
+    EXPECT_GE (capRows ("slider", juce::Slider::LinearVertical, 2.0f).getStart(), 0);
+    EXPECT_LE (capRows ("slider", juce::Slider::LinearVertical, 199.0f).getEnd(), 200);
+}

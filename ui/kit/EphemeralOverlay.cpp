@@ -148,7 +148,7 @@ void EphemeralOverlay::paint (juce::Graphics& g)
 
     if (largest <= 0.0f)
     {
-        g.fillAll();
+        g.fillRect (getLocalBounds());
         return;
     }
 

@@ -23,27 +23,23 @@ namespace
         return (bool) slider.getProperties()["tube_mode_slider"];
     }
 
-    juce::Image loadImage (const char* identifier)
+    // An image that cannot be decoded stays null: its knob falls back to the V4 drawing.
+    juce::Image loadImage (const char* data, int size)
     {
-        int size = 0;
-
-        if (const auto* data = BinaryData::getNamedResource (identifier, size))
-            return juce::ImageCache::getFromMemory (data, size);
-
-        return {};
+        return juce::ImageCache::getFromMemory (data, size);
     }
 } // namespace
 
 Ozv1176LookAndFeel::Ozv1176LookAndFeel()
 {
     // Through JUCE's image cache, so a second editor shares the decoded images.
-    knobImages["red"] = loadImage ("BRISKOTANE_KNOB_RED_png");
-    knobImages["orange"] = loadImage ("briskotane_KNOB_ORANGE_png");
-    knobImages["black"] = loadImage ("BRISKOTANE_KNOB_BLACK_png");
-    knobImages["white"] = loadImage ("BRISKOTANE_KNOB_WHITE_png");
-    knobImages["slider"] = loadImage ("briskotane_SLIDER_png");
-    knobImages["sliderBlue"] = loadImage ("BRISKOTANE_SLIDER_BLUE_png");
-    knobImages["sliderWhite"] = loadImage ("BRISKOTANE_SLIDER_WHITE_png");
+    knobImages["red"] = loadImage (BinaryData::BRISKOTANE_KNOB_RED_png, BinaryData::BRISKOTANE_KNOB_RED_pngSize);
+    knobImages["orange"] = loadImage (BinaryData::briskotane_KNOB_ORANGE_png, BinaryData::briskotane_KNOB_ORANGE_pngSize);
+    knobImages["black"] = loadImage (BinaryData::BRISKOTANE_KNOB_BLACK_png, BinaryData::BRISKOTANE_KNOB_BLACK_pngSize);
+    knobImages["white"] = loadImage (BinaryData::BRISKOTANE_KNOB_WHITE_png, BinaryData::BRISKOTANE_KNOB_WHITE_pngSize);
+    knobImages["slider"] = loadImage (BinaryData::briskotane_SLIDER_png, BinaryData::briskotane_SLIDER_pngSize);
+    knobImages["sliderBlue"] = loadImage (BinaryData::BRISKOTANE_SLIDER_BLUE_png, BinaryData::BRISKOTANE_SLIDER_BLUE_pngSize);
+    knobImages["sliderWhite"] = loadImage (BinaryData::BRISKOTANE_SLIDER_WHITE_png, BinaryData::BRISKOTANE_SLIDER_WHITE_pngSize);
 }
 
 Ozv1176LookAndFeel::~Ozv1176LookAndFeel() = default;
