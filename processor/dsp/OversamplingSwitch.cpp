@@ -75,9 +75,12 @@ namespace
         return juce::jlimit (0, 2, static_cast<int> (param->load (std::memory_order_relaxed)));
     }
 
-    int halfSecondOf (double rate) noexcept
+    // Half a second of audio, but never less than a switch needs to finish: it fades out
+    // within one chunk and switches and fades in during the next, so with very large host
+    // blocks half a second would abandon every switch before it could land.
+    int switchTimeoutFor (double rate, int blockSize, int fadeSamples) noexcept
     {
-        return juce::jmax (1, juce::roundToInt (0.5 * rate));
+        return juce::jmax (1, juce::roundToInt (0.5 * rate), 2 * blockSize + 2 * fadeSamples);
     }
 
     constexpr float fullGain = 0.999999f;
@@ -134,7 +137,7 @@ void BriskotaneAudioProcessor::updateOversamplingSwitch()
         switchPending = true;
         switchRequestId = ++latencyRequestCounter;
         oversamplingSwitchBusy.store (true);
-        switchTimeout = halfSecondOf (preparedSampleRate);
+        switchTimeout = switchTimeoutFor (preparedSampleRate, preparedBlockSize, fadeLength);
 
         // Fading out from a partly faded-in signal takes proportionally less time.
         if (switchState == 0 || switchState == 3)
@@ -212,7 +215,7 @@ void BriskotaneAudioProcessor::startSwitchFadeIn() noexcept
 
     switchState = 3;
     fadeCountdown = juce::jmax (1, static_cast<int> (std::ceil ((1.0f - switchGain) * static_cast<float> (fadeLength))));
-    switchTimeout = halfSecondOf (preparedSampleRate);
+    switchTimeout = switchTimeoutFor (preparedSampleRate, preparedBlockSize, fadeLength);
     oversamplingSwitchBusy.store (true);
 }
 
@@ -222,7 +225,7 @@ void BriskotaneAudioProcessor::advanceSwitchTimeout (int numSamples)
         return;
 
     if (switchTimeout <= 0)
-        switchTimeout = halfSecondOf (preparedSampleRate);
+        switchTimeout = switchTimeoutFor (preparedSampleRate, preparedBlockSize, fadeLength);
 
     switchTimeout -= juce::jmax (numSamples, 0);
 

@@ -301,10 +301,28 @@ TEST (OversamplingSwitch, ARequestFromBeforeARePrepareIsIgnored)
     p->removeListener (&spy);
 }
 
+TEST (OversamplingSwitch, LargeHostBlocksStillLandTheSwitch)
+{
+    // Chunks of a third of a second: fade-out in one, switch and fade-in in the next. Half a
+    // second of audio passes before the switch can finish, and it must not be abandoned.
+    constexpr int n = 16384;
+    auto p = makeProcessor (44100.0, n, 2);
+
+    TestHelpers::setPlain (*p, "Oversampling", 1.0f);
+    feedConstant (*p, n);
+    feedConstant (*p, n);
+    feedConstant (*p, n);
+
+    EXPECT_EQ (p->currentOversamplingChoice, 1);
+    EXPECT_EQ (p->effectiveFactor, 2);
+    EXPECT_EQ (p->switchState, 0);
+    EXPECT_FALSE (p->pendingOversamplingChoice.load());
+    EXPECT_FALSE (p->oversamplingSwitchBusy.load());
+}
+
 TEST (OversamplingSwitch, TimeoutRestoresThePreviousChoiceInsideAGesture)
 {
-    // Chunks of a third of a second: the switch cannot finish within half a second of audio.
-    constexpr int n = 16384;
+    constexpr int n = 1024;
     auto p = makeProcessor (44100.0, n, 2);
     HostSpy spy;
     p->addListener (&spy);
@@ -313,6 +331,10 @@ TEST (OversamplingSwitch, TimeoutRestoresThePreviousChoiceInsideAGesture)
     TestHelpers::setPlain (*p, "Oversampling", 1.0f);
     spy.changes.clear();
     feedConstant (*p, n);
+    ASSERT_EQ (p->switchState, 2);
+
+    // As if the audio had stalled mid-switch until the time ran out.
+    p->switchTimeout = 1;
     feedConstant (*p, n);
 
     EXPECT_EQ (p->currentOversamplingChoice, 0);
@@ -326,15 +348,13 @@ TEST (OversamplingSwitch, TimeoutRestoresThePreviousChoiceInsideAGesture)
     ASSERT_FALSE (spy.changes.empty());
     EXPECT_EQ (spy.changes.back(), std::make_pair (index, 0.0f));
 
-    // Both requests were superseded before the message thread looked: the host saw no change.
-    pumpFor (50);
-    EXPECT_EQ (p->getLatencySamples(), 0);
-    EXPECT_TRUE (spy.latencies.empty());
-
     // With the parameter back at "ZERO" nothing starts again and the switch settles.
+    pumpFor (50);
+    feedConstant (*p, n);
     feedConstant (*p, n);
     EXPECT_EQ (p->switchState, 0);
     EXPECT_FALSE (p->oversamplingSwitchBusy.load());
+    EXPECT_EQ (p->getLatencySamples(), 0);
     p->removeListener (&spy);
 }
 
