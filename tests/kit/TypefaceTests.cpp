@@ -164,3 +164,16 @@ TEST (OzvDialogLookAndFeel, TextFieldShowsItsWhiteRingOnlyWhileFocused)
     field.setLookAndFeel (nullptr);
     window.removeFromDesktop();
 }
+
+TEST (EmbeddedTypefaces, EveryMadeFontResolvesBackToItsOwnFace)
+{
+    // A caption handed to the inline entry keeps its face when it is re-embedded.
+    const juce::Font fonts[] { makeMontserratMediumFont (14.0f), makeMontserratBoldFont (14.0f),
+                               makeMontserratLightFont (14.0f), makeJostFont (14.0f) };
+
+    for (const auto& font : fonts)
+    {
+        EXPECT_EQ (resolveEmbeddedTypeface (font).get(), font.getTypefacePtr().get()) << font.getTypefaceName();
+        EXPECT_EQ (withEmbeddedTypeface (font).getTypefacePtr().get(), font.getTypefacePtr().get());
+    }
+}

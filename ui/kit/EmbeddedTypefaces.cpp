@@ -94,7 +94,9 @@ juce::Typeface::Ptr resolveEmbeddedTypeface (const juce::Font& font)
 
     if (name.contains ("montserrat"))
     {
-        if (name.contains ("light"))
+        // A font built on the Light typeface is named by its family, "Montserrat", and carries
+        // the weight in its style.
+        if (name.contains ("light") || font.getTypefaceStyle().containsIgnoreCase ("light"))
             return getMontserratLightTypeface();
 
         return font.isBold() ? getMontserratBoldTypeface() : getMontserratMediumTypeface();

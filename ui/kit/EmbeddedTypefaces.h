@@ -25,8 +25,9 @@ const juce::String& getJostFamilyName();
 // Null for a null pointer; otherwise whatever the font engine makes of the bytes.
 juce::Typeface::Ptr createTypefaceFromMemory (const void* data, int numBytes);
 
-// Maps any font to the embedded typeface it stands for: names holding "montserrat" to Light,
-// Bold or Medium, names holding "jost" to Jost Black, everything else to Montserrat Medium.
+// Maps any font to the embedded typeface it stands for: names holding "montserrat" to Light (by
+// name or style), Bold or Medium, names holding "jost" to Jost Black, everything else to
+// Montserrat Medium.
 // Null only when the chosen typeface could not be created.
 juce::Typeface::Ptr resolveEmbeddedTypeface (const juce::Font& font);
 
