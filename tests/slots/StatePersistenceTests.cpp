@@ -1,6 +1,7 @@
 // The state block: a full round trip and the restore cases a host project can bring back.
 
 #include "SlotTestSupport.h"
+#include "processor/StateBlockCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -406,4 +407,46 @@ TEST (StatePersistence, ValuesAProjectCannotMeanAreLimitedOrDropped)
     drive->setAttribute ("value", "nan");
     ASSERT_TRUE (p.applySnapshotToLiveState (wrap (snapshot)));
     EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 0.0f);
+}
+
+TEST (StatePersistence, EncodedTextsWithImpossibleByteCountsAreRefusedUntouched)
+{
+    const juce::MemoryBlock threeBytes ("abc", 3);
+    const auto valid = threeBytes.toBase64Encoding();
+
+    struct TextCase
+    {
+        juce::String text;
+        bool accepted;
+        size_t size;
+    };
+
+    const TextCase cases[] = {
+        { valid, true, 3 },
+        { "0.", true, 0 },
+        { " 3." + valid.fromFirstOccurrenceOf (".", false, false), true, 3 },
+        { "-5.ABCD", false, 0 },
+        { "+3.ABCD", false, 0 },
+        { "4.ABCD", false, 0 },                  // four characters hold three bytes
+        { "99999999999.ABCD", false, 0 },        // does not even fit an int
+        { "2147483647." + juce::String::repeatedString ("A", 100), false, 0 },
+        { "12", false, 0 },
+        { ".ABCD", false, 0 },
+        { "", false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock out ("keep", 4);
+        EXPECT_EQ (StateBlockCodec::decodeText (c.text, out), c.accepted) << c.text;
+
+        if (c.accepted)
+            EXPECT_EQ (out.getSize(), c.size) << c.text;
+        else
+            EXPECT_EQ (out, juce::MemoryBlock ("keep", 4)) << c.text;
+    }
+
+    juce::MemoryBlock decoded;
+    ASSERT_TRUE (StateBlockCodec::decodeText (valid, decoded));
+    EXPECT_EQ (decoded, threeBytes);
 }
