@@ -481,6 +481,9 @@ void BriskotaneAudioProcessor::selectSlotB()
 
 void BriskotaneAudioProcessor::selectSlot (AbSlot target)
 {
+    // A host restore on its own thread never interleaves with a slot operation.
+    const juce::ScopedLock restoreGuard (restoreLock);
+
     const auto targetIsA = target == slotA;
 
     if (isStateA.load() == targetIsA)
@@ -533,6 +536,9 @@ bool BriskotaneAudioProcessor::readSlotSnapshot (AbSlot slot, juce::MemoryBlock&
 
 bool BriskotaneAudioProcessor::writeSlotSnapshot (AbSlot slot, const juce::MemoryBlock& snapshot)
 {
+    // A host restore on its own thread never interleaves with a slot operation.
+    const juce::ScopedLock restoreGuard (restoreLock);
+
     slot = clampSlot (slot);
     auto tree = snapshotTree (snapshot);
 
@@ -562,6 +568,9 @@ bool BriskotaneAudioProcessor::writeSlotSnapshot (AbSlot slot, const juce::Memor
 
 bool BriskotaneAudioProcessor::copySlot (AbSlot fromSlot, AbSlot toSlot)
 {
+    // A host restore on its own thread never interleaves with a slot operation.
+    const juce::ScopedLock restoreGuard (restoreLock);
+
     fromSlot = clampSlot (fromSlot);
     toSlot = clampSlot (toSlot);
 
@@ -585,6 +594,9 @@ bool BriskotaneAudioProcessor::copySlot (AbSlot fromSlot, AbSlot toSlot)
 
 void BriskotaneAudioProcessor::setSlotMetadata (AbSlot slot, const juce::String& key, bool dirty, bool hasBaseline, const std::vector<float>& values)
 {
+    // A host restore on its own thread never interleaves with a slot operation.
+    const juce::ScopedLock restoreGuard (restoreLock);
+
     slot = clampSlot (slot);
 
     auto storedKey = normaliseKey (key);
@@ -618,6 +630,9 @@ void BriskotaneAudioProcessor::setSlotMetadata (AbSlot slot, const juce::String&
 
 bool BriskotaneAudioProcessor::loadFactoryDefaultIntoSlot (AbSlot slot)
 {
+    // A host restore on its own thread never interleaves with a slot operation.
+    const juce::ScopedLock restoreGuard (restoreLock);
+
     slot = clampSlot (slot);
 
     const auto defaultFile = resolveExistingPreset ("Factory/Default");

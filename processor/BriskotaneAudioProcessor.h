@@ -197,8 +197,10 @@ public:
     std::atomic<bool> slotDirtyFlags[2] { false, false };
     std::atomic<bool> hostStateRestored { false };
     std::atomic<bool> defaultPresetAttempted { false };
-    // Held for the whole of a host restore and of the default-preset load, so a restore on a
-    // host thread can never be overwritten by a default preset that checked just before it.
+    // Held for the whole of a host restore, of the default-preset load and of every slot
+    // operation, so a restore on a host thread can never be overwritten by a default preset that
+    // checked just before it, nor interleave with an A/B switch or copy. Taken before any other
+    // processor lock.
     juce::CriticalSection restoreLock;
 
     // 6. Tracked IDs
