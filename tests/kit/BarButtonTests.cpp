@@ -267,3 +267,16 @@ TEST (BarButton, LabelCrossFadeRunsOnceAndSettles)
     EXPECT_EQ (button.getFadeFromText(), "B");
     EXPECT_FALSE (button.isAnimating());
 }
+
+TEST (BarButton, LabelAlwaysDrawsInAnEmbeddedFace)
+{
+    BarButton button ("A", juce::Font ("Montserrat", 17.0f, juce::Font::bold));
+    EXPECT_EQ (button.getLabelFont().getTypefacePtr().get(), getMontserratBoldTypeface().get());
+    EXPECT_FLOAT_EQ (button.getLabelFont().getHeight(), 17.0f);
+
+    button.setLabelFont (juce::Font (12.0f));
+    EXPECT_EQ (button.getLabelFont().getTypefacePtr().get(), getMontserratMediumTypeface().get());
+
+    button.setLabelFont (makeJostFont (20.0f));
+    EXPECT_EQ (button.getLabelFont().getTypefacePtr().get(), getJostBlackTypeface().get());
+}

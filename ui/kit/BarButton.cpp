@@ -1,5 +1,7 @@
 #include "BarButton.h"
 
+#include "EmbeddedTypefaces.h"
+
 namespace
 {
     constexpr float animationMs = 150.0f;
@@ -59,7 +61,7 @@ namespace
 
 BarButton::BarButton (const juce::String& name, const juce::Font& font)
     : juce::Button (name),
-      labelFont (font)
+      labelFont (withEmbeddedTypeface (font))
 {
 }
 
@@ -80,7 +82,9 @@ void BarButton::setLabelText (const juce::String& newText)
 
 void BarButton::setLabelFont (const juce::Font& font)
 {
-    labelFont = font;
+    // A font without a typeface would be drawn in whatever the host's default look-and-feel
+    // picks; the label always draws in the embedded face the font names.
+    labelFont = withEmbeddedTypeface (font);
     invalidateOutline();
 }
 
