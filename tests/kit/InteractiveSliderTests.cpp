@@ -384,3 +384,53 @@ TEST (InteractiveSliderOverlay, ValueShowsFromPressUntilTheFadeAndNeverAsMinusZe
     EXPECT_TRUE (slider.isAnimating());
     EXPECT_EQ (slider.getValueOpacity(), 1.0f);
 }
+
+TEST_F (CaptionFixture, APressOutsideTheCapsuleCancelsAndAPressInsideDoesNot)
+{
+    slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
+    auto* capsule = slider.getInputCapsule();
+    ASSERT_NE (capsule, nullptr);
+    capsule->getEditor().setText ("60", false);
+
+    const auto inside = capsule->getScreenBounds().getCentre();
+    juce::Desktop::setMousePosition (inside);
+
+    if (juce::Desktop::getMousePosition() != inside)
+        GTEST_SKIP() << "the pointer cannot be moved on this display";
+
+    // The capsule hears every press on the desktop; one inside it changes nothing.
+    capsule->mouseDown (KitTestSupport::mouseEvent (*capsule, { 10.0f, 10.0f }, KitTestSupport::leftButton()));
+    EXPECT_EQ (capsule->getState(), InlineInputCapsule::fadingIn);
+    EXPECT_TRUE (slider.isInlineEditing());
+
+    juce::Desktop::setMousePosition (capsule->getScreenBounds().getBottomRight() + juce::Point<int> (200, 200));
+    capsule->mouseDown (KitTestSupport::mouseEvent (*capsule, { 10.0f, 10.0f }, KitTestSupport::leftButton()));
+    EXPECT_EQ (capsule->getState(), InlineInputCapsule::closing);
+    EXPECT_FALSE (slider.isInlineEditing());
+    EXPECT_DOUBLE_EQ (slider.getValue(), 25.0);
+    EXPECT_EQ (caption.getText(), "DRIVE");
+
+    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return slider.getInputCapsule() == nullptr; }, 2000));
+}
+
+TEST (InteractiveSliderOverlay, ClosingWithAnOpenLabelAppliesNothing)
+{
+    ClockedSlider slider;
+    slider.setSize (80, 80);
+    slider.setRange (0.0, 10.0);
+    slider.setValue (4.0, juce::dontSendNotification);
+
+    slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
+    ASSERT_NE (slider.getInlineLabel(), nullptr);
+    slider.getInlineLabel()->getCurrentTextEditor()->setText ("9", false);
+
+    slider.closeInlineEditor();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_EQ (slider.getInlineLabel(), nullptr);
+    EXPECT_EQ (slider.getNumChildComponents(), 0);
+    EXPECT_FALSE (slider.isInlineEditing());
+    EXPECT_DOUBLE_EQ (slider.getValue(), 4.0);
+    EXPECT_EQ (slider.getValueOpacity(), 0.0f);
+    EXPECT_FALSE (slider.isAnimating());
+}
