@@ -1,6 +1,7 @@
 #include "KitTestSupport.h"
 
 #include "support/TestHelpers.h"
+#include "ui/kit/BarButton.h"
 #include "ui/kit/EphemeralOverlay.h"
 #include "ui/kit/InfoKeyListener.h"
 #include "ui/kit/OzvStateMenu.h"
@@ -280,4 +281,19 @@ TEST (InfoKeyListener, StaysOutOfTheWayOfTextFieldsDisabledShortcutsAndAGoneEdit
     juce::Component plain;
     OzvDialog::InfoKeyListener unrelated (plain);
     EXPECT_FALSE (unrelated.keyPressed (b, &plain));
+}
+
+TEST (KitAnimations, RealTimersFinishAndStop)
+{
+    // The same animations on their own 16 ms timers, as they run in the editor.
+    EphemeralOverlay overlay;
+    overlay.flash (0.4f, 50, 300, 2);
+
+    BarButton button ("A", juce::Font (14.0f));
+    button.setSize (60, 30);
+    button.animateHighlightTo (1.0f);
+
+    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return ! overlay.isAnimating() && ! button.isAnimating(); }, 3000));
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_FLOAT_EQ (button.getHoverLevel(), 1.0f);
 }
