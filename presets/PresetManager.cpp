@@ -96,10 +96,11 @@ juce::File PresetManager::findApplicationDataFolder()
 
    #if ! JUCE_WINDOWS
     // JUCE derives the folder from HOME; an empty or missing home would put it at the
-    // file-system root ("/.config") or in a folder nobody owns.
+    // file-system root ("/.config") or in a folder nobody owns. A configuration folder that the
+    // user's own settings move elsewhere is theirs to choose and stays usable.
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
-    if (hasNoFolder (home) || isFileSystemRoot (home) || ! home.isDirectory() || ! base.isAChildOf (home))
+    if (hasNoFolder (home) || isFileSystemRoot (home) || ! home.isDirectory())
         return {};
    #endif
 

@@ -41,7 +41,7 @@ public:
     PresetSaveResult writePresetFile (const juce::File& target);
 
     // The application-data folder the preset root lives in, or an empty file when there is no
-    // usable one (none reported, or not below a real home folder).
+    // usable one (none reported, the file-system root itself, or no real home folder to derive it from).
     static juce::File findApplicationDataFolder();
 
 private:

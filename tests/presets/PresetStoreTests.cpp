@@ -7,23 +7,12 @@
 #include "presets/ShippedPresets.h"
 #include "processor/BriskotaneAudioProcessor.h"
 
-#include <memory>
-
+using PresetTestSupport::plainValue;
 using PresetTestSupport::ScopedHome;
+using PresetTestSupport::setPlain;
 
 namespace
 {
-    float plainValue (BriskotaneAudioProcessor& p, const char* id)
-    {
-        return p.valueTreeState.getRawParameterValue (id)->load();
-    }
-
-    void setPlain (BriskotaneAudioProcessor& p, const char* id, float value)
-    {
-        auto* param = p.valueTreeState.getParameter (id);
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
-    }
-
     juce::String presetText (const juce::String& rootAttributes, const juce::String& params,
                              const juce::String& rootTag = "BRISKOTANEParams")
     {
@@ -36,13 +25,8 @@ namespace
         return "  <PARAM id=\"" + juce::String (id) + "\" value=\"" + juce::String (value) + "\"/>\n";
     }
 
-    // A processor in a fresh home folder; its own preset store has installed the factory presets.
-    struct StoreFixture : ::testing::Test
+    struct StoreFixture : PresetTestSupport::ProcessorInFreshHome
     {
-        ScopedHome home;
-        std::unique_ptr<BriskotaneAudioProcessor> processor = std::make_unique<BriskotaneAudioProcessor>();
-        PresetManager& store = *processor->getPresetManager();
-
         juce::File write (const juce::String& relativePath, const juce::String& text) const
         {
             const auto file = home.presetRoot().getChildFile (relativePath);
@@ -257,4 +241,26 @@ TEST (PresetStore, NoUsableHomeCreatesNothingAndFailsCleanly)
 
     EXPECT_EQ (rootConfig.exists(), configWasThere);
     EXPECT_EQ (rootOvalyx.exists(), ovalyxWasThere);
+}
+
+TEST (PresetStore, AConfigurationFolderMovedOutsideHomeIsUsed)
+{
+    ScopedHome home;
+    ScopedHome elsewhere; // a second fresh folder, outside the first; HOME is set back below
+    setenv ("HOME", home.folder().getFullPathName().toRawUTF8(), 1);
+
+    // The user's folder settings move the configuration folder out of the home folder.
+    const auto config = elsewhere.folder().getChildFile ("config");
+    ASSERT_TRUE (config.createDirectory().wasOk());
+    const auto settings = home.folder().getChildFile (".config/user-dirs.dirs");
+    settings.getParentDirectory().createDirectory();
+    ASSERT_TRUE (settings.replaceWithText ("XDG_CONFIG_HOME=\"" + config.getFullPathName() + "\"\n"));
+
+    BriskotaneAudioProcessor processor;
+    const auto& store = *processor.getPresetManager();
+    const auto expectedRoot = config.getChildFile ("Ovalyx/BRISKOTANE/Presets");
+
+    EXPECT_EQ (store.presetRoot, expectedRoot);
+    EXPECT_TRUE (expectedRoot.getChildFile ("Factory/Default.ozv").existsAsFile());
+    EXPECT_TRUE (store.listPresetKeys().contains ("Factory/Default"));
 }

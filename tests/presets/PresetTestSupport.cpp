@@ -161,4 +161,15 @@ namespace PresetTestSupport
 
         return static_cast<unsigned long long> (info.st_ino);
     }
+
+    float plainValue (BriskotaneAudioProcessor& processor, const char* id)
+    {
+        return processor.valueTreeState.getRawParameterValue (id)->load();
+    }
+
+    void setPlain (BriskotaneAudioProcessor& processor, const char* id, float value)
+    {
+        auto* param = processor.valueTreeState.getParameter (id);
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    }
 } // namespace PresetTestSupport

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include "presets/PresetManager.h"
+#include "processor/BriskotaneAudioProcessor.h"
+
 #include <map>
+#include <memory>
 #include <string>
 
 // Helpers shared by the preset tests: a private home folder per test, and a way to run one test
@@ -51,4 +56,16 @@ namespace PresetTestSupport
 
     // The file's inode number: it changes when a file is replaced by another, not when it is kept.
     unsigned long long inodeOf (const juce::File& file);
+
+    // A parameter's plain value, and setting one as the host would.
+    float plainValue (BriskotaneAudioProcessor& processor, const char* id);
+    void setPlain (BriskotaneAudioProcessor& processor, const char* id, float value);
+
+    // A processor in a fresh home folder; its own preset store has installed the factory presets.
+    struct ProcessorInFreshHome : ::testing::Test
+    {
+        ScopedHome home; // first, so that the processor already sees the fresh HOME
+        std::unique_ptr<BriskotaneAudioProcessor> processor = std::make_unique<BriskotaneAudioProcessor>();
+        PresetManager& store = *processor->getPresetManager();
+    };
 } // namespace PresetTestSupport

@@ -56,33 +56,50 @@ namespace
         "Oversampling", "Ceiling", "Drive", "ClipMode", "DualMono", "OutputHPF", "OutputLPF"
     };
 
-    bool directoryHasImages()
+    // The values that differ between the factory presets; every preset also has Bypass, Input,
+    // Output and MSPostClip at "0.0", SafeLimiterMode at "1.0" and OutputLPF at "20000.0".
+    struct PresetValues
     {
-        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-            if (juce::String (BinaryData::namedResourceList[i]).endsWith ("_png"))
-                return true;
+        const char* identifier;
+        const char* midVolume;
+        const char* sideVolume;
+        const char* oversampling;
+        const char* ceiling;
+        const char* drive;
+        const char* clipMode;
+        const char* dualMono;
+        const char* outputHpf;
+    };
 
-        return false;
-    }
+    const PresetValues factoryValues[] = {
+        { "_808__Bass_Smasher_ozv", "0.0", "0.0", "0.0", "-2.265186309814453", "49.95999908447266", "6.0", "0.0", "0.0" },
+        { "_808_Juice_ozv", "0.0", "0.0", "0.0", "-2.265186309814453", "9.739999771118164", "2.0", "0.0", "0.0" },
+        { "A_Taste_Of_Diode_ozv", "0.0", "0.0", "0.0", "-2.265186309814453", "14.65999984741211", "4.0", "0.0", "0.0" },
+        { "A_Taste_Of_Tube_ozv", "0.0", "0.0", "0.0", "-2.265186309814453", "14.65999984741211", "2.0", "0.0", "0.0" },
+        { "Default_ozv", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0" },
+        { "Dirty_Sides_ozv", "0.0", "2.045436859130859", "0.0", "-1.03593635559082", "14.67999935150146", "4.0", "0.0", "0.0" },
+        { "Get_That_Loop_Singing_ozv", "0.0", "1.229062557220459", "2.0", "-0.5235013961791992", "50.36999893188477", "4.0", "1.0", "0.0" },
+        { "Kick_Clip_ozv", "0.0", "0.0", "0.0", "-0.9907464981079102", "25.1299991607666", "3.0", "0.0", "99.61915588378906" },
+        { "Master_Push_ozv", "0.0", "0.9631862640380859", "2.0", "-0.9909353256225586", "9.949999809265137", "6.0", "0.0", "0.0" },
+        { "Mix_Bus_Centre_Focus_ozv", "1.986937522888184", "0.0", "2.0", "-0.9909353256225586", "9.949999809265137", "1.0", "0.0", "0.0" },
+        { "Sample_Revitalised_ozv", "0.0", "1.229062557220459", "2.0", "-0.9903745651245117", "20.02000045776367", "2.0", "1.0", "0.0" },
+        { "Smashed_Rooms_ozv", "0.0", "0.0", "2.0", "-4.016439914703369", "89.63999938964844", "9.0", "1.0", "0.0" },
+        { "Snare_Crack_ozv", "0.0", "0.0", "0.0", "-0.9761209487915039", "49.62999725341797", "5.0", "0.0", "99.61915588378906" },
+        { "Subtle_Tube_Colour_ozv", "0.0", "0.0", "0.0", "-1.038376808166504", "5.119999885559082", "2.0", "0.0", "0.0" },
+        { "Tracking_Drums_ozv", "0.0", "0.0", "2.0", "-0.9890642166137695", "20.43999862670898", "2.0", "0.0", "0.0" },
+        { "Very_Excited_Bass_ozv", "0.0", "0.0", "0.0", "-2.97824764251709", "69.83000183105469", "8.0", "0.0", "99.61915588378906" },
+    };
 } // namespace
 
 TEST (ResourceDirectory, ListsTheResourcesInTableOrder)
 {
-    // The images arrive as a whole set; until then the directory is the table without them.
-    const bool withImages = directoryHasImages();
-    std::vector<Resource> expected;
+    ASSERT_EQ (BinaryData::namedResourceListSize, static_cast<int> (resourceTable.size()));
 
-    for (const auto& r : resourceTable)
-        if (withImages || ! r.isImage)
-            expected.push_back (r);
-
-    ASSERT_EQ (BinaryData::namedResourceListSize, static_cast<int> (expected.size()));
-
-    for (size_t i = 0; i < expected.size(); ++i)
+    for (size_t i = 0; i < resourceTable.size(); ++i)
     {
-        SCOPED_TRACE (expected[i].identifier);
-        EXPECT_STREQ (BinaryData::namedResourceList[i], expected[i].identifier);
-        EXPECT_STREQ (BinaryData::originalFilenames[i], expected[i].fileName);
+        SCOPED_TRACE (resourceTable[i].identifier);
+        EXPECT_STREQ (BinaryData::namedResourceList[i], resourceTable[i].identifier);
+        EXPECT_STREQ (BinaryData::originalFilenames[i], resourceTable[i].fileName);
     }
 }
 
@@ -181,9 +198,6 @@ TEST (ResourceDirectory, EmbeddedFilesMatchTheSourceFiles)
         const auto folder = r.isImage ? "images" : juce::String (r.fileName).endsWith (".ttf") ? "fonts" : "presets";
         const auto file = resources.getChildFile (folder).getChildFile (r.fileName);
 
-        if (r.isImage && ! directoryHasImages())
-            continue;
-
         SCOPED_TRACE (r.fileName);
         juce::MemoryBlock onDisk;
         ASSERT_TRUE (file.loadFileAsData (onDisk));
@@ -193,5 +207,34 @@ TEST (ResourceDirectory, EmbeddedFilesMatchTheSourceFiles)
         ASSERT_NE (data, nullptr);
         ASSERT_EQ (onDisk.getSize(), static_cast<size_t> (size));
         EXPECT_EQ (std::memcmp (onDisk.getData(), data, onDisk.getSize()), 0);
+    }
+}
+
+TEST (ResourceDirectory, FactoryPresetsCarryTheirValues)
+{
+    for (const auto& preset : factoryValues)
+    {
+        SCOPED_TRACE (preset.identifier);
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (preset.identifier, size);
+        ASSERT_NE (data, nullptr);
+
+        const auto xml = juce::parseXML (juce::String::fromUTF8 (data, size));
+        ASSERT_NE (xml, nullptr);
+
+        const std::pair<const char*, const char*> expected[] = {
+            { "Bypass", "0.0" }, { "Input", "0.0" }, { "Output", "0.0" },
+            { "MidVolume", preset.midVolume }, { "SideVolume", preset.sideVolume }, { "MSPostClip", "0.0" },
+            { "SafeLimiterMode", "1.0" }, { "Oversampling", preset.oversampling }, { "Ceiling", preset.ceiling },
+            { "Drive", preset.drive }, { "ClipMode", preset.clipMode }, { "DualMono", preset.dualMono },
+            { "OutputHPF", preset.outputHpf }, { "OutputLPF", "20000.0" },
+        };
+
+        for (const auto& [id, value] : expected)
+        {
+            const auto* param = xml->getChildByAttribute ("id", id);
+            ASSERT_NE (param, nullptr) << id;
+            EXPECT_EQ (param->getStringAttribute ("value"), juce::String (value)) << id;
+        }
     }
 }

@@ -8,30 +8,19 @@
 #include "processor/BriskotaneAudioProcessor.h"
 
 #include <cstdlib>
-#include <memory>
 
 using PresetTestSupport::bytesOf;
-using PresetTestSupport::ScopedHome;
+using PresetTestSupport::plainValue;
+using PresetTestSupport::setPlain;
 
 namespace
 {
-    float plainValue (BriskotaneAudioProcessor& p, const char* id)
-    {
-        return p.valueTreeState.getRawParameterValue (id)->load();
-    }
-
-    void setPlain (BriskotaneAudioProcessor& p, const char* id, float value)
-    {
-        auto* param = p.valueTreeState.getParameter (id);
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
-    }
-
     juce::File childHome()
     {
         return juce::File (juce::String (std::getenv ("BRISKOTANE_CHILD_HOME")));
     }
 
-    struct SaveFixture : ::testing::Test
+    struct SaveFixture : PresetTestSupport::ProcessorInFreshHome
     {
         ~SaveFixture() override { SafeFileWriter::setFaultForTesting (SafeFileWriter::Fault::none); }
 
@@ -45,10 +34,6 @@ namespace
                     ++count;
             return count;
         }
-
-        ScopedHome home;
-        std::unique_ptr<BriskotaneAudioProcessor> processor = std::make_unique<BriskotaneAudioProcessor>();
-        PresetManager& store = *processor->getPresetManager();
     };
 } // namespace
 
@@ -147,28 +132,24 @@ TEST_F (SaveFixture, WrittenFileIsTheWholeStateInTheStandardLayout)
     ASSERT_EQ (store.saveUserPreset ("Format", key).status, PresetSaveStatus::ok);
 
     const auto text = user ("Format.ozv").loadFileAsString();
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<BRISKOTANEParams>\r\n  <PARAM id=\""));
-    EXPECT_TRUE (text.endsWith ("\r\n</BRISKOTANEParams>\r\n"));
-    EXPECT_FALSE (text.contains ("isStateA"));
-    EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1); // CR LF everywhere
 
-    const auto xml = juce::parseXML (text);
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getNumAttributes(), 0);
-
-    // One PARAM per parameter, in the order of the parameter tree, Bypass included.
+    // The whole file, byte for byte: header, an empty line, no root attributes, one PARAM line per
+    // parameter in the order of the parameter tree (Bypass included), CR LF line ends throughout.
     const auto tree = processor->valueTreeState.copyState();
-    ASSERT_EQ (xml->getNumChildElements(), tree.getNumChildren());
-    EXPECT_EQ (xml->getNumChildElements(), 14);
+    ASSERT_EQ (tree.getNumChildren(), 14);
+    juce::String expected ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<BRISKOTANEParams>\r\n");
 
     for (int i = 0; i < tree.getNumChildren(); ++i)
-    {
-        EXPECT_TRUE (xml->getChildElement (i)->hasTagName ("PARAM"));
-        EXPECT_EQ (xml->getChildElement (i)->getStringAttribute ("id"), tree.getChild (i)["id"].toString());
-    }
+        expected << "  <PARAM id=\"" << tree.getChild (i)["id"].toString() << "\" value=\""
+                 << tree.getChild (i)["value"].toString() << "\"/>\r\n";
 
-    EXPECT_EQ (xml->getChildByAttribute ("id", "Bypass")->getDoubleAttribute ("value"), 1.0);
-    EXPECT_NEAR (xml->getChildByAttribute ("id", "Drive")->getDoubleAttribute ("value"), 33.5, 1.0e-4);
+    expected << "</BRISKOTANEParams>\r\n";
+    EXPECT_EQ (text, expected);
+
+    // Plain values as decimal text; whole numbers keep one decimal.
+    for (const char* line : { "  <PARAM id=\"Drive\" value=\"33.5\"/>\r\n", "  <PARAM id=\"ClipMode\" value=\"6.0\"/>\r\n",
+                              "  <PARAM id=\"Bypass\" value=\"1.0\"/>\r\n", "  <PARAM id=\"OutputLPF\" value=\"12000.0\"/>\r\n" })
+        EXPECT_TRUE (text.contains (line)) << line;
 
     // The preset loads back into the same values.
     setPlain (*processor, "Drive", 0.0f);
