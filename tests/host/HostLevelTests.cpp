@@ -174,3 +174,56 @@ TEST_F (HostFixture, LatencyIsReportedForOversamplingAtPrepare)
         plugin->releaseResources();
     }
 }
+
+TEST_F (HostFixture, LatencyFollowsAnOversamplingChangeWhilePlaying)
+{
+    struct Case
+    {
+        double rate;
+        int hqLatency;
+    };
+
+    // 4x at 48 kHz for both HQ and ULTRA; the cap leaves 2x at 96 kHz.
+    for (const auto& c : { Case { 48000.0, 6 }, Case { 96000.0, 4 } })
+    {
+        auto plugin = load (c.rate, 512);
+        ASSERT_NE (plugin, nullptr);
+        auto* oversampling = findParameter (*plugin, "Oversampling");
+        ASSERT_NE (oversampling, nullptr);
+
+        plugin->prepareToPlay (c.rate, 512);
+        ASSERT_EQ (plugin->getLatencySamples(), 0);
+
+        // The first prepare loads the default preset on the plug-in's message thread; let it
+        // land before the "user" changes anything, or it would put "ZERO" back.
+        TestHelpers::pumpUntil ([] { return false; }, 400);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        int position = 0;
+
+        const auto playUntil = [&] (int expected)
+        {
+            return TestHelpers::pumpUntil ([&]
+                                           {
+                                               TestHelpers::fillSine (buffer, c.rate, 220.0, 0.5f, position);
+                                               position += 512;
+                                               plugin->processBlock (buffer, midi);
+                                               return plugin->getLatencySamples() == expected;
+                                           },
+                                           3000);
+        };
+
+        oversampling->setValueNotifyingHost (0.5f); // HQ
+        EXPECT_TRUE (playUntil (c.hqLatency)) << c.rate << " Hz: " << plugin->getLatencySamples();
+
+        oversampling->setValueNotifyingHost (1.0f); // ULTRA reports the same latency
+        EXPECT_TRUE (playUntil (c.hqLatency)) << c.rate << " Hz";
+
+        oversampling->setValueNotifyingHost (0.0f); // ZERO
+        EXPECT_TRUE (playUntil (0)) << c.rate << " Hz: " << plugin->getLatencySamples();
+
+        plugin->releaseResources();
+    }
+}
+
