@@ -277,3 +277,95 @@ TEST (ClipEngine, PreStageFiltersShapeTheSignalBeforeTheClipper)
         EXPECT_NEAR (10.0 * std::log10 (powerOut / powerIn), c.expectedDb, 0.4) << c.id << " " << c.cutoff << " at " << c.hz;
     }
 }
+
+TEST (ClipEngine, OversamplerThatGivesBackAnotherShapeIsRefused)
+{
+    // An oversampler that was never initialised hands back an empty block: the engine must
+    // refuse the chunk, leaving the pre-stage's output (here the input gain) in it.
+    EngineRig rig (48000.0, 1, 2, ClipMode::Hard, 0.0f, 1.0f, 256);
+    EngineRig::park (rig.ramps.inputGainRamp, 0.5f);
+    rig.oversampler = std::make_unique<juce::dsp::Oversampling<float>> (1);
+    rig.oversampler->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, 0.05f, -90.0f, 0.06f, -75.0f);
+
+    juce::AudioBuffer<float> chunk (1, 256);
+
+    for (int i = 0; i < 256; ++i)
+        chunk.setSample (0, i, 1.5f * (float) std::sin (0.1 * i));
+
+    EXPECT_FALSE (rig.process (chunk));
+
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (chunk.getSample (0, i), 0.5f * (1.5f * (float) std::sin (0.1 * i))) << i;
+}
+
+TEST (ClipEngine, LevelDetectorIsLinkedInStereoAndPerChannelInDualMono)
+{
+    // The clip stage on its own: a loud moving left channel beside a quiet steady right one.
+    constexpr int n = 512;
+    const auto clipStage = [] (int channels, bool dual, const std::vector<std::vector<float>>& in)
+    {
+        EngineRig rig (48000.0, channels, 1, ClipMode::FET, 1.0f, 1.0f, n);
+        auto& e = rig.engine;
+        e.dualMono = dual;
+        std::fill (e.ceilingGains.begin(), e.ceilingGains.end(), 1.0f);
+        std::fill (e.driveValues.begin(), e.driveValues.end(), 1.0f);
+
+        juce::AudioBuffer<float> block (channels, n);
+
+        for (int ch = 0; ch < channels; ++ch)
+            std::copy (in[(size_t) ch].begin(), in[(size_t) ch].end(), block.getWritePointer (ch));
+
+        e.processClipChannels (juce::dsp::AudioBlock<float> (block), 48000.0f, 1, n);
+
+        std::vector<std::vector<float>> out;
+
+        for (int ch = 0; ch < channels; ++ch)
+            out.emplace_back (block.getReadPointer (ch), block.getReadPointer (ch) + n);
+
+        return std::make_pair (out, std::vector<float> { e.envelope[0], e.envelope[1] });
+    };
+
+    const auto left = sine (n, 48000.0, 3000.0, 0.9f);
+    const std::vector<float> right ((size_t) n, 0.1f);
+
+    const auto [monoRight, monoEnvelope] = clipStage (1, false, { right });
+    const auto [dualOut, dualEnvelope] = clipStage (2, true, { left, right });
+    const auto [linkedOut, linkedEnvelope] = clipStage (2, false, { left, right });
+
+    // Dual mono: the right channel is shaped exactly as if it were alone.
+    EXPECT_EQ (dualOut[1], monoRight[0]);
+    EXPECT_NEAR (dualEnvelope[1], 0.1f, 1.0e-3f);
+    EXPECT_EQ (dualEnvelope[1], monoEnvelope[0]);
+
+    // Linked: both channels follow one level and one change measure, so the left's movement
+    // reaches the right channel.
+    EXPECT_EQ (linkedEnvelope[0], linkedEnvelope[1]);
+    EXPECT_GT (linkedEnvelope[1], 0.3f);
+    EXPECT_NE (linkedOut[1], monoRight[0]);
+}
+
+TEST (ClipEngine, LevelDetectorAttacksInTwoAndReleasesInEightyMillisecondsAtTheEngineRate)
+{
+    for (const auto factor : { 1, 2, 4 })
+    {
+        const auto rate = 48000.0f * (float) factor;
+        EngineRig rig (48000.0, 1, 1, ClipMode::Hard, 0.0f, 1.0f, 16384);
+        auto& e = rig.engine;
+        std::fill (e.ceilingGains.begin(), e.ceilingGains.end(), 1.0f);
+
+        const auto runConstant = [&] (float value, int engineSamples)
+        {
+            juce::AudioBuffer<float> block (1, engineSamples);
+            juce::FloatVectorOperations::fill (block.getWritePointer (0), value, engineSamples);
+            e.processClipChannels (juce::dsp::AudioBlock<float> (block), rate, factor, engineSamples / factor);
+        };
+
+        // One time constant of a step: 1 - 1/e of the way there.
+        runConstant (0.5f, juce::roundToInt (0.002f * rate));
+        EXPECT_NEAR (e.envelope[0], 0.5f * (1.0f - std::exp (-1.0f)), 2.0e-3f) << factor;
+
+        const auto held = e.envelope[0];
+        runConstant (0.0f, juce::roundToInt (0.08f * rate));
+        EXPECT_NEAR (e.envelope[0], held * std::exp (-1.0f), 2.0e-3f) << factor;
+    }
+}

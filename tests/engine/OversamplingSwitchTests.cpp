@@ -12,23 +12,28 @@ using namespace EngineTestRig;
 
 namespace
 {
-    // What the host side sees: latency changes and gestures, as the VST3 wrapper would.
+    // What the host side sees: latency changes and gestures, as the VST3 wrapper would. Listens
+    // to the processor for as long as it lives.
     struct HostSpy : juce::AudioProcessorListener
     {
+        explicit HostSpy (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+        ~HostSpy() override { processor.removeListener (this); }
+
         void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
         {
             changes.push_back ({ index, value });
         }
 
-        void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override
+        void audioProcessorChanged (juce::AudioProcessor* changed, const ChangeDetails& details) override
         {
             if (details.latencyChanged)
-                latencies.push_back (processor->getLatencySamples());
+                latencies.push_back (changed->getLatencySamples());
         }
 
         void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begins.push_back (index); }
         void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ends.push_back (index); }
 
+        juce::AudioProcessor& processor;
         std::vector<std::pair<int, float>> changes;
         std::vector<int> latencies, begins, ends;
     };
@@ -66,6 +71,15 @@ namespace
     void pumpFor (int ms)
     {
         TestHelpers::pumpUntil ([] { return false; }, ms);
+    }
+
+    // Once the message thread has had its chance: the host still sees no latency and was
+    // never told of a change.
+    void expectHostKeepsZeroLatency (const BriskotaneAudioProcessor& p, const HostSpy& spy, int pumpMs)
+    {
+        pumpFor (pumpMs);
+        EXPECT_EQ (p.getLatencySamples(), 0);
+        EXPECT_TRUE (spy.latencies.empty());
     }
 } // namespace
 
@@ -177,8 +191,7 @@ TEST (OversamplingSwitch, ZeroToHqFadesSwitchesInSilenceAndReportsTheLatencyOnce
 {
     constexpr int n = 1024;
     auto p = makeProcessor (44100.0, n, 2);
-    HostSpy spy;
-    p->addListener (&spy);
+    HostSpy spy (*p);
     const auto fade = juce::roundToInt (44100.0 * 0.015); // 662
 
     for (int i = 0; i < 3; ++i)
@@ -227,7 +240,6 @@ TEST (OversamplingSwitch, ZeroToHqFadesSwitchesInSilenceAndReportsTheLatencyOnce
     ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return p->getLatencySamples() == referenceLatency (4); }, 2000));
     pumpFor (100);
     EXPECT_EQ (spy.latencies, std::vector<int> { referenceLatency (4) });
-    p->removeListener (&spy);
 }
 
 TEST (OversamplingSwitch, HqToUltraAtNinetySixKilohertzIsQuiet)
@@ -236,8 +248,7 @@ TEST (OversamplingSwitch, HqToUltraAtNinetySixKilohertzIsQuiet)
     const auto settings = Settings { { "Oversampling", 1.0f }, { "Drive", 50.0f }, { "ClipMode", 2.0f } };
     auto switched = makeProcessor (96000.0, n, 2, settings);
     auto steady = makeProcessor (96000.0, n, 2, settings);
-    HostSpy spy;
-    switched->addListener (&spy);
+    HostSpy spy (*switched);
 
     const std::vector<std::vector<float>> in { sine (n, 96000.0, 997.0, 1.2f), sine (n, 96000.0, 331.0, 0.9f) };
 
@@ -258,7 +269,6 @@ TEST (OversamplingSwitch, HqToUltraAtNinetySixKilohertzIsQuiet)
     EXPECT_FALSE (switched->oversamplingSwitchBusy.load());
     pumpFor (50);
     EXPECT_TRUE (spy.latencies.empty());
-    switched->removeListener (&spy);
 }
 
 TEST (OversamplingSwitch, HqToUltraAtFortyFourKilohertzFadesWithoutALatencyRequest)
@@ -282,8 +292,7 @@ TEST (OversamplingSwitch, ARequestFromBeforeARePrepareIsIgnored)
 {
     constexpr int n = 1024;
     auto p = makeProcessor (44100.0, n, 2);
-    HostSpy spy;
-    p->addListener (&spy);
+    HostSpy spy (*p);
 
     TestHelpers::setPlain (*p, "Oversampling", 1.0f);
     feedConstant (*p, n);
@@ -294,11 +303,7 @@ TEST (OversamplingSwitch, ARequestFromBeforeARePrepareIsIgnored)
     // The host re-prepares (back at "ZERO") before the message thread ran.
     TestHelpers::setPlain (*p, "Oversampling", 0.0f);
     p->prepareToPlay (44100.0, n);
-    pumpFor (150);
-
-    EXPECT_EQ (p->getLatencySamples(), 0);
-    EXPECT_TRUE (spy.latencies.empty());
-    p->removeListener (&spy);
+    expectHostKeepsZeroLatency (*p, spy, 150);
 }
 
 TEST (OversamplingSwitch, LargeHostBlocksStillLandTheSwitch)
@@ -324,8 +329,7 @@ TEST (OversamplingSwitch, TimeoutRestoresThePreviousChoiceInsideAGesture)
 {
     constexpr int n = 1024;
     auto p = makeProcessor (44100.0, n, 2);
-    HostSpy spy;
-    p->addListener (&spy);
+    HostSpy spy (*p);
     const auto index = oversamplingIndex (*p);
 
     TestHelpers::setPlain (*p, "Oversampling", 1.0f);
@@ -355,7 +359,6 @@ TEST (OversamplingSwitch, TimeoutRestoresThePreviousChoiceInsideAGesture)
     EXPECT_EQ (p->switchState, 0);
     EXPECT_FALSE (p->oversamplingSwitchBusy.load());
     EXPECT_EQ (p->getLatencySamples(), 0);
-    p->removeListener (&spy);
 }
 
 TEST (OversamplingSwitch, AStateChangeCancelsARunningSwitch)
@@ -417,4 +420,116 @@ TEST (OversamplingSwitch, ANewChoiceWhileFadingInFadesOutFromWhereItIs)
     feedConstant (*p, 1);
     EXPECT_EQ (p->switchState, 1);
     EXPECT_EQ (p->fadeCountdown, (int) std::ceil ((float) p->fadeLength * gain) - 1);
+}
+
+TEST (OversamplingSwitch, GoingBackWhileFadingOutIsQuietAndFadesInFromWhereItIs)
+{
+    constexpr int n = 331; // half the 15 ms fade
+    auto p = makeProcessor (44100.0, 1024, 2);
+    HostSpy spy (*p);
+
+    TestHelpers::setPlain (*p, "Oversampling", 1.0f);
+    feedConstant (*p, n);
+    ASSERT_EQ (p->switchState, 1);
+    const auto gain = p->switchGain;
+    ASSERT_GT (gain, 0.4f);
+    ASSERT_LT (gain, 0.6f);
+
+    // Back to "ZERO" before the switch landed: same factor, same latency, nothing to swap.
+    TestHelpers::setPlain (*p, "Oversampling", 0.0f);
+    const auto out = feedConstant (*p, n);
+
+    EXPECT_EQ (p->currentOversamplingChoice, 0);
+    EXPECT_EQ (p->effectiveFactor, 1);
+    EXPECT_FALSE (p->switchPending);
+    EXPECT_NEAR (out.getSample (0, 0), 0.5f * (gain + 1.0f / (float) p->fadeLength), 1.0e-5f);
+
+    // The latency in force is asserted again, since a switch had been under way.
+    EXPECT_NE (p->latencyRequestId.load(), 0);
+    EXPECT_EQ (p->latencyRequestSamples.load(), 0);
+
+    feedConstant (*p, n);
+    EXPECT_EQ (p->switchState, 0);
+    EXPECT_FALSE (p->oversamplingSwitchBusy.load());
+    EXPECT_NEAR (feedConstant (*p, n).getSample (1, n - 1), 0.5f, 1.0e-6f);
+
+    expectHostKeepsZeroLatency (*p, spy, 100);
+}
+
+TEST (OversamplingSwitch, ReleaseDropsARunningSwitchAndItsLatencyRequest)
+{
+    constexpr int n = 1024;
+    auto p = makeProcessor (44100.0, n, 2);
+    HostSpy spy (*p);
+
+    // Switched and fading in, with the 4x latency published but not yet told to the host.
+    TestHelpers::setPlain (*p, "Oversampling", 1.0f);
+    feedConstant (*p, n);
+    feedConstant (*p, 200);
+    ASSERT_EQ (p->switchState, 3);
+    ASSERT_NE (p->latencyRequestId.load(), 0);
+    p->stateChanged.store (true);
+
+    p->releaseResources();
+
+    EXPECT_EQ (p->switchState, 0);
+    EXPECT_EQ (p->switchGain, 1.0f);
+    EXPECT_FALSE (p->switchPending);
+    EXPECT_EQ (p->targetChoice, p->currentOversamplingChoice);
+    EXPECT_EQ (p->previousChoice, p->currentOversamplingChoice);
+    EXPECT_FALSE (p->oversamplingSwitchBusy.load());
+    EXPECT_FALSE (p->stateChanged.load());
+    EXPECT_EQ (p->latencyRequestId.load(), 0);
+    EXPECT_EQ (p->latencySequence.load() % 2, 0u);
+
+    expectHostKeepsZeroLatency (*p, spy, 100);
+}
+
+TEST (OversamplingLatency, OnlyAConsistentCurrentRequestReachesTheHost)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (BriskotaneAudioProcessor&)> disturb;
+        bool applied;
+    };
+
+    const Case cases[] {
+        { "steady request", [] (BriskotaneAudioProcessor&) {}, true },
+        { "caught while being written", [] (BriskotaneAudioProcessor& p) { p.latencySequence.fetch_add (1); }, false },
+        { "withdrawn", [] (BriskotaneAudioProcessor& p) { p.clearLatencyRequest(); }, false },
+        { "from an earlier prepare", [] (BriskotaneAudioProcessor& p) { p.prepareGeneration.fetch_add (1); }, false },
+        { "after release", [] (BriskotaneAudioProcessor& p) { p.prepared.store (false); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        // No message loop runs here, so only the explicit calls below read the record.
+        auto p = makeProcessor (44100.0, 512, 2);
+        HostSpy spy (*p);
+
+        p->publishLatencyRequest (++p->latencyRequestCounter, 123);
+        c.disturb (*p);
+        p->applyPendingLatency();
+        p->applyPendingLatency();
+
+        EXPECT_EQ (p->getLatencySamples(), c.applied ? 123 : 0) << c.name;
+        EXPECT_EQ (p->appliedLatency.load(), c.applied ? 123 : 0) << c.name;
+        EXPECT_EQ (spy.latencies, c.applied ? std::vector<int> { 123 } : std::vector<int> {}) << c.name;
+    }
+}
+
+TEST (OversamplingLatency, PreparedLatencyIsTheLastRequestedOneWhilePrepared)
+{
+    auto p = makeProcessor (44100.0, 512, 2);
+    p->latestRequestedLatency.store (55);
+    p->applyPreparedLatency();
+    EXPECT_EQ (p->getLatencySamples(), 55);
+    EXPECT_EQ (p->appliedLatency.load(), 55);
+
+    // Not prepared: nothing is touched.
+    p->prepared.store (false);
+    p->latestRequestedLatency.store (7);
+    p->applyPreparedLatency();
+    EXPECT_EQ (p->getLatencySamples(), 55);
 }
