@@ -36,11 +36,16 @@ namespace
         return folder.getParentDirectory() == folder;
     }
 
+    bool isLegacyClipperParam (const juce::XmlElement& element)
+    {
+        return element.getTagName().equalsIgnoreCase ("PARAM") && element.hasAttribute ("id")
+            && element.getStringAttribute ("id") == "Clipper";
+    }
+
     // Old presets carried an on/off "Clipper" switch; the last such entry decides.
     void scanLegacyClipperParam (const juce::XmlElement& element, bool& found, bool& switchedOn)
     {
-        if (element.getTagName().equalsIgnoreCase ("PARAM") && element.hasAttribute ("id")
-            && element.getStringAttribute ("id") == "Clipper")
+        if (isLegacyClipperParam (element))
         {
             found = true;
             const auto text = element.getStringAttribute ("value").trim();
@@ -50,6 +55,24 @@ namespace
 
         for (auto* child : element.getChildIterator())
             scanLegacyClipperParam (*child, found, switchedOn);
+    }
+
+    // Once converted, the old switch must not stay in the state: a preset saved from it would
+    // carry the switch along and override the limiter choice it was saved with at every load.
+    void removeLegacyClipperParams (juce::XmlElement& element)
+    {
+        juce::Array<juce::XmlElement*> legacy;
+
+        for (auto* child : element.getChildIterator())
+        {
+            if (isLegacyClipperParam (*child))
+                legacy.add (child);
+            else
+                removeLegacyClipperParams (*child);
+        }
+
+        for (auto* child : legacy)
+            element.removeChildElement (child, true);
     }
 
     juce::String keyForRelativePath (const juce::String& relativePath)
@@ -177,6 +200,9 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     bool legacyFound = false;
     bool legacySwitchOn = false;
     scanLegacyClipperParam (*xml, legacyFound, legacySwitchOn);
+
+    if (legacyFound)
+        removeLegacyClipperParams (*xml);
 
     auto tree = juce::ValueTree::fromXml (*xml);
 

@@ -30,7 +30,8 @@ public:
     juce::File resolvePresetKey (const juce::String& key) const;
 
     // Replaces the parameter state with a preset file. Returns false, changing nothing, when the
-    // file is missing, unreadable or not a "BRISKOTANEParams" preset.
+    // file is missing, unreadable or not a "BRISKOTANEParams" preset. An old on/off "Clipper"
+    // entry becomes the limiter choice and is not kept in the state.
     bool loadPresetFile (const juce::File& file);
 
     // Saves the live state as "User/" + the cleaned name, overwriting without asking. keyOut is the

@@ -175,6 +175,23 @@ TEST_F (StoreFixture, LegacyClipperSwitchDecidesTheLimiter)
     EXPECT_EQ (plainValue (*processor, "SafeLimiterMode"), 2.0f);
 }
 
+TEST_F (StoreFixture, TheConvertedLegacySwitchLeavesTheState)
+{
+    const auto legacy = write ("User/Legacy.ozv", presetText ({}, param ("SafeLimiterMode", "0.0") + param ("Clipper", "1")
+                                                                   + "  <GROUP><PARAM id=\"Clipper\" value=\"1\"/></GROUP>\n"));
+    ASSERT_TRUE (store.loadPresetFile (legacy));
+    ASSERT_EQ (plainValue (*processor, "SafeLimiterMode"), 1.0f);
+    EXPECT_FALSE (processor->valueTreeState.copyState().toXmlString().contains ("Clipper"));
+
+    // A preset saved afterwards keeps the limiter choice it was saved with.
+    setPlain (*processor, "SafeLimiterMode", 2.0f);
+    juce::String key;
+    ASSERT_EQ (store.saveUserPreset ("Resaved", key).status, PresetSaveStatus::ok);
+    setPlain (*processor, "SafeLimiterMode", 0.0f);
+    ASSERT_TRUE (store.loadPresetFile (store.resolvePresetKey (key)));
+    EXPECT_EQ (plainValue (*processor, "SafeLimiterMode"), 2.0f);
+}
+
 TEST_F (StoreFixture, LoadingDropsTheSlotMarker)
 {
     const auto file = write ("User/Marked.ozv", presetText (" isStateA=\"1\"", param ("Drive", "5.0")));
