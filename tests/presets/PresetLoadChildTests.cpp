@@ -20,8 +20,7 @@ TEST (PresetLoadChild, DISABLED_UnreadableFile)
     BriskotaneAudioProcessor processor;
     auto& store = *processor.getPresetManager();
 
-    auto* drive = processor.valueTreeState.getParameter ("Drive");
-    drive->setValueNotifyingHost (drive->convertTo0to1 (33.0f));
+    PresetTestSupport::setPlain (processor, "Drive", 33.0f);
     const auto before = processor.valueTreeState.copyState().toXmlString();
 
     const auto file = store.resolvePresetKey ("User/Secret");
