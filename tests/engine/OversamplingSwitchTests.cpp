@@ -2,6 +2,7 @@
 // switch between factors with its fades, timeout and latency hand-off to the host.
 
 #include "EngineTestRig.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -532,4 +533,61 @@ TEST (OversamplingLatency, PreparedLatencyIsTheLastRequestedOneWhilePrepared)
     p->latestRequestedLatency.store (7);
     p->applyPreparedLatency();
     EXPECT_EQ (p->getLatencySamples(), 55);
+}
+
+TEST (OversamplingSwitch, EverySwitchStepRunsWithoutTouchingTheHeap)
+{
+    // Real changes, a cancel by a state change, a quiet change back while fading, and a
+    // timeout with its write-back request: all on the audio thread, so none may allocate.
+    constexpr int n = 512;
+    auto p = makeProcessor (44100.0, n, 2);
+    auto buffer = constantBlock (2, n, 0.5f);
+    juce::MidiBuffer midi;
+
+    const auto feed = [&]
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, n);
+
+        p->processBlock (buffer, midi);
+    };
+
+    auto* oversampling = p->valueTreeState.getParameter ("Oversampling");
+    const auto choose = [&] (float normalised) { oversampling->setValueNotifyingHost (normalised); };
+
+    choose (0.5f);
+    feed(); // first-use paths outside the count
+
+    std::size_t allocations = 0;
+    {
+        AllocationCounter::ScopedCount count;
+
+        for (int i = 0; i < 4; ++i)
+            feed();
+
+        choose (1.0f);
+        feed();
+        p->stateChanged.store (true);
+        feed();
+        choose (0.0f);
+        feed();
+        choose (1.0f);
+        feed();
+        choose (0.0f);
+        feed();
+
+        choose (0.5f);
+        feed();
+        feed();
+        p->switchTimeout = 1;
+        feed();
+
+        for (int i = 0; i < 4; ++i)
+            feed();
+
+        allocations = count.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (p->pendingOversamplingChoice.load());
 }
