@@ -160,3 +160,41 @@ TEST (PanelPainter, ZeroWidthPanelDrawsNothingVisible)
 
     EXPECT_TRUE (KitTestSupport::isFullyTransparent (image));
 }
+
+TEST (PanelPainter, ShadowsKeepTheirOwnColoursWhateverTheCallerPaintedWith)
+{
+    // A caller that paints with a translucent or clear colour just before must get the same panel.
+    const juce::Rectangle<float> area (30.0f, 30.0f, 160.0f, 100.0f);
+
+    auto paintAfter = [&] (juce::Colour lastColour)
+    {
+        juce::Image image (juce::Image::ARGB, 220, 170, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setColour (lastColour);
+        drawPanel (g, area, defaultPanelStyle());
+        return image;
+    };
+
+    const auto reference = paintAfter (juce::Colour (0xff000000));
+
+    for (const auto colour : { juce::Colour (0x00000000), juce::Colour (0x40ffffff) })
+    {
+        const auto image = paintAfter (colour);
+        int differing = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                differing += image.getPixelAt (x, y) != reference.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << "after painting with " << colour.toDisplayString (true);
+    }
+
+    // Drawn on its own, a shadow shows in its own colour after a clear colour too.
+    juce::Image alone (juce::Image::ARGB, 220, 170, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (alone);
+        g.setColour (juce::Colour (0x00000000));
+        drawShadowImage (g, area, 18.0f, juce::Colour (0xff000000), 10, 0.0f, 0.0f);
+    }
+    EXPECT_EQ (alone.getPixelAt (110, 80).getAlpha(), 255);
+}

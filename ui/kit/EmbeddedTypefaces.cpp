@@ -34,9 +34,12 @@ namespace
         return holder;
     }
 
-    juce::Font makeFont (const juce::String& family, float height, int styleFlags, juce::Typeface::Ptr typeface)
+    juce::Font makeFont (const juce::String& family, float height, int styleFlags, juce::Typeface::Ptr (*getTypeface)())
     {
+        // All four faces come into being together, always in the same order, whichever maker
+        // runs first.
         preloadEmbeddedTypefaces();
+        const auto typeface = getTypeface();
 
         // Bold comes from the Bold typeface itself: a style flag on a typeface-backed font would
         // drop the typeface again.
@@ -122,22 +125,22 @@ juce::Font withEmbeddedTypeface (const juce::Font& font)
 
 juce::Font makeMontserratMediumFont (float height)
 {
-    return makeFont (getMontserratFamilyName(), height, juce::Font::plain, getMontserratMediumTypeface());
+    return makeFont (getMontserratFamilyName(), height, juce::Font::plain, getMontserratMediumTypeface);
 }
 
 juce::Font makeMontserratBoldFont (float height)
 {
-    return makeFont (getMontserratFamilyName(), height, juce::Font::bold, getMontserratBoldTypeface());
+    return makeFont (getMontserratFamilyName(), height, juce::Font::bold, getMontserratBoldTypeface);
 }
 
 juce::Font makeMontserratLightFont (float height)
 {
-    return makeFont (getMontserratLightFamilyName(), height, juce::Font::plain, getMontserratLightTypeface());
+    return makeFont (getMontserratLightFamilyName(), height, juce::Font::plain, getMontserratLightTypeface);
 }
 
 juce::Font makeJostFont (float height)
 {
-    return makeFont (getJostFamilyName(), height, juce::Font::plain, getJostBlackTypeface());
+    return makeFont (getJostFamilyName(), height, juce::Font::plain, getJostBlackTypeface);
 }
 
 juce::Font makeMontserratMediumFontPlain (float height) { return makeMontserratMediumFont (height); }

@@ -66,43 +66,34 @@ void InlineInputCapsule::open (juce::Component& host, juce::Rectangle<int> capti
     editor.setCaretVisible (true);
 }
 
-void InlineInputCapsule::beginClosing()
+bool InlineInputCapsule::beginClosing()
 {
+    if (state == closing)
+        return false;
+
     if (listeningGlobally)
     {
         juce::Desktop::getInstance().removeGlobalMouseListener (this);
         listeningGlobally = false;
     }
+
+    // Closing before the owner hears of it: its handler may move the focus, which would
+    // otherwise cancel as well.
+    state = closing;
+    stateStart = now();
+    startTimer (16);
+    return true;
 }
 
 void InlineInputCapsule::commit()
 {
-    if (state == closing)
-        return;
-
-    beginClosing();
-
-    // Closing first: the handler may move the focus, which would otherwise cancel as well.
-    state = closing;
-    stateStart = now();
-    startTimer (16);
-
-    if (onCommitted)
+    if (beginClosing() && onCommitted)
         onCommitted (editor.getText().trim());
 }
 
 void InlineInputCapsule::cancel()
 {
-    if (state == closing)
-        return;
-
-    beginClosing();
-
-    state = closing;
-    stateStart = now();
-    startTimer (16);
-
-    if (onCancelled)
+    if (beginClosing() && onCancelled)
         onCancelled();
 }
 

@@ -50,7 +50,8 @@ protected:
 
 private:
     void timerCallback() override;
-    void beginClosing();
+    // Starts the fade-out once; false when it already runs.
+    bool beginClosing();
 
     juce::TextEditor editor;
     int state = openState;

@@ -20,7 +20,13 @@ void drawShadowImage (juce::Graphics& g, juce::Rectangle<float> area, float corn
     const int py = juce::roundToInt (area.getY() - spread + offsetY) - margin;
 
     if (image.isValid() && ! g.isClipEmpty())
+    {
+        // An image is drawn at the opacity of the current colour: a caller that last painted
+        // with a translucent colour would otherwise fade or lose the shadow.
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOpacity (1.0f);
         g.drawImageAt (image, px, py);
+    }
 }
 
 void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, const PanelStyle& style)
