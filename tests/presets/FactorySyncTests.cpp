@@ -9,6 +9,7 @@
 #include "processor/BriskotaneAudioProcessor.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -84,7 +85,9 @@ TEST_F (SyncFixture, FreshInstallPutsTheSixteenPresetsAndTheManifest)
 
     // Nothing else is left behind in Factory, temporary files included.
     EXPECT_EQ (root().getChildFile ("Factory").findChildFiles (juce::File::findFiles, true).size(), 16);
-    EXPECT_EQ (manifest().loadFileAsString(), juce::String (expectedManifest));
+
+    // Byte for byte: plain UTF-8 without a byte-order mark, LF line ends.
+    EXPECT_EQ (bytesOf (manifest()), juce::MemoryBlock (expectedManifest, std::strlen (expectedManifest)));
 }
 
 TEST_F (SyncFixture, EditedOrDeletedFactoryFilesComeBackAndUserFilesStay)
