@@ -78,6 +78,11 @@ TEST (KitNumberParser, ReadsPlainDecimalsAndCutsToTwoPlaces)
 
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (slider.getValueFromText (c.text), c.expected) << "'" << c.text << "'";
+
+    // A number too small to hold in full precision is out of range, not zero.
+    EXPECT_DOUBLE_EQ (slider.getValueFromText ("0." + juce::String::repeatedString ("0", 310) + "1"), 7.0);
+    EXPECT_DOUBLE_EQ (slider.getValueFromText ("-0." + juce::String::repeatedString ("0", 400) + "1"), 7.0);
+    EXPECT_DOUBLE_EQ (slider.getValueFromText ("0." + juce::String::repeatedString ("0", 300)), 0.0) << "an exact zero is fine";
 }
 
 TEST (KitNumberParser, TruncationKeepsEveryTypedHundredth)

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace KitNumberParser
@@ -49,6 +50,11 @@ namespace KitNumberParser
         const auto [end, error] = std::from_chars (first, last, value, std::chars_format::fixed);
 
         if (error != std::errc() || end != last || ! std::isfinite (value))
+            return std::nullopt;
+
+        // The C library counts a result that underflows into the subnormal range as out of
+        // range too; std::from_chars lets it through.
+        if (value != 0.0 && std::abs (value) < std::numeric_limits<double>::min())
             return std::nullopt;
 
         return value;
