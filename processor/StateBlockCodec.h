@@ -9,7 +9,9 @@
 namespace StateBlockCodec
 {
     // Unwraps a block written by copyXmlToBinary. The bytes are copied with a zeroed tail first:
-    // the UTF-8 reader can look up to three bytes past a truncated multi-byte character.
+    // the UTF-8 reader can look up to three bytes past a truncated multi-byte character. Text
+    // with more than 256 element openings, or with a DOCTYPE, is refused before JUCE's recursive
+    // parser sees it, so no block can exhaust the stack of the thread that reads it.
     std::unique_ptr<juce::XmlElement> unwrapXml (const void* data, size_t sizeInBytes);
     std::unique_ptr<juce::XmlElement> unwrapXml (const juce::MemoryBlock& block);
 

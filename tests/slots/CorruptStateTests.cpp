@@ -1,6 +1,7 @@
 // Damaged projects: thousands of corrupted state blocks fed to a live instance.
 
 #include "SlotTestSupport.h"
+#include "processor/StateBlockCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -258,4 +259,69 @@ TEST (CorruptState, TenThousandDamagedBlocksNeverCrashHangOrThrow)
     EXPECT_EQ (p.getSlotPresetKey (0), "User/Kept");
     EXPECT_FALSE (p.isStateA.load());
     EXPECT_FLOAT_EQ (plainOf (p, "Input"), 6.0f);
+}
+
+namespace
+{
+    juce::String nested (int depth, const juce::String& open = "<n>", const juce::String& close = "</n>")
+    {
+        return juce::String::repeatedString (open, depth) + juce::String::repeatedString (close, depth);
+    }
+
+    juce::String stateText (const juce::String& inner)
+    {
+        return "<BriskotaneState isStateA=\"0\" presetAPath=\"User/Deep\">" + inner + "</BriskotaneState>";
+    }
+} // namespace
+
+TEST (CorruptState, TextsTheParserCouldRecurseThroughWithoutEndAreRefused)
+{
+    struct TextCase
+    {
+        const char* name;
+        juce::String text;
+        bool parsed;
+    };
+
+    // The element openings are counted, not the depth the closing tags claim.
+    const TextCase cases[] = {
+        { "a state block", stateText ("<STATE_A>0.</STATE_A><STATE_B>0.</STATE_B>"), true },
+        { "nested 200 deep", stateText (nested (200)), true },
+        { "nested 300 deep", stateText (nested (300)), false },
+        { "300 empty siblings", stateText (juce::String::repeatedString ("<n/>", 300)), false },
+        { "a DOCTYPE", "<!DOCTYPE x><BriskotaneState/>", false },
+        { "an entity that expands itself", "<!DOCTYPE x [<!ENTITY e \"x&e;\">]>" + stateText ("&e;"), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto block = wrapText (c.text);
+        EXPECT_EQ (StateBlockCodec::unwrapXml (block) != nullptr, c.parsed);
+    }
+}
+
+TEST (CorruptState, AProjectNestedAHundredThousandDeepIsIgnoredWithoutCrashing)
+{
+    BriskotaneAudioProcessor p;
+    TestHelpers::setPlain (p, "Drive", 40.0f);
+    const auto before = stateOf (p);
+
+    // Each deep enough to overflow any host thread's stack if the parser ever saw it. In the
+    // second every element has its closing tag, but inside an entity name, where the parser
+    // never reads it as one: it still nests a hundred thousand deep.
+    const juce::String deepTexts[] = { nested (100000), nested (100000, "<n>&</n>;", "") };
+
+    for (const auto& deep : deepTexts)
+    {
+        restore (p, wrapText (stateText (deep)));
+        EXPECT_FALSE (p.hostStateRestored.load());
+        EXPECT_EQ (stateOf (p), before);
+
+        // The same nesting inside a slot snapshot, as a paste would bring it.
+        const auto deepSnapshot = wrapText ("<BRISKOTANEParams>" + deep + "</BRISKOTANEParams>");
+        EXPECT_FALSE (p.writeSlotSnapshot (1, deepSnapshot));
+        EXPECT_FALSE (p.applySnapshotToLiveState (deepSnapshot));
+        EXPECT_EQ (stateOf (p), before);
+    }
 }
