@@ -559,11 +559,7 @@ bool BriskotaneAudioProcessor::writeSlotSnapshot (AbSlot slot, const juce::Memor
     if ((slot == slotA) != isStateA.load())
         return true;
 
-    stateChanged.store (true);
-    startSuppressionWindow (stateChangeWindowMs);
-    const auto applied = applySnapshotKeepingBypass (stripped);
-    clearSuppressionWindow();
-    return applied;
+    return applySnapshotToLiveState (stripped);
 }
 
 bool BriskotaneAudioProcessor::copySlot (AbSlot fromSlot, AbSlot toSlot)

@@ -197,10 +197,10 @@ public:
     std::atomic<bool> slotDirtyFlags[2] { false, false };
     std::atomic<bool> hostStateRestored { false };
     std::atomic<bool> defaultPresetAttempted { false };
-    // Held for the whole of a host restore, of the default-preset load and of every slot
+    // Held for the whole of a host restore or save, of the default-preset load and of every slot
     // operation, so a restore on a host thread can never be overwritten by a default preset that
-    // checked just before it, nor interleave with an A/B switch or copy. Taken before any other
-    // processor lock.
+    // checked just before it, nor a restore or save interleave with an A/B switch or copy. Taken
+    // before any other processor lock.
     juce::CriticalSection restoreLock;
 
     // 6. Tracked IDs

@@ -55,6 +55,10 @@ namespace
 //==============================================================================
 void BriskotaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A save on a host thread must not land inside a slot switch or a restore: it would store the
+    // incoming setup as the snapshot of the slot being left.
+    const juce::ScopedLock restoreGuard (restoreLock);
+
     juce::XmlElement root (stateTag);
     root.setAttribute ("PluginStateVersion", stateVersion);
     root.setAttribute ("ProductLine", "BRISKOTANE");

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
 
 using namespace SlotTestSupport;
 
@@ -449,4 +450,55 @@ TEST (StatePersistence, EncodedTextsWithImpossibleByteCountsAreRefusedUntouched)
     juce::MemoryBlock decoded;
     ASSERT_TRUE (StateBlockCodec::decodeText (valid, decoded));
     EXPECT_EQ (decoded, threeBytes);
+}
+
+TEST (StatePersistence, ASaveOnAHostThreadDuringASlotSwitchKeepsEachSlotsSetup)
+{
+    BriskotaneAudioProcessor p;
+    TestHelpers::setPlain (p, "Drive", 20.0f);
+    p.selectSlotB();
+    TestHelpers::setPlain (p, "Drive", 60.0f);
+    p.selectSlotA();
+
+    // The host saves on its own thread just as the switch to B is changing the live parameters.
+    struct SaveDuringSwitch : juce::AudioProcessorValueTreeState::Listener
+    {
+        explicit SaveDuringSwitch (BriskotaneAudioProcessor& processor) : p (processor) {}
+
+        void parameterChanged (const juce::String&, float) override
+        {
+            if (host.joinable())
+                return;
+
+            host = std::thread ([this]
+            {
+                p.getStateInformation (saved);
+                done.signal();
+            });
+
+            // Long enough for the save to run as far as it can before the switch goes on.
+            done.wait (200);
+        }
+
+        BriskotaneAudioProcessor& p;
+        std::thread host;
+        juce::WaitableEvent done;
+        juce::MemoryBlock saved;
+    } listener (p);
+
+    p.valueTreeState.addParameterListener ("Drive", &listener);
+    p.selectSlotB();
+    p.valueTreeState.removeParameterListener ("Drive", &listener);
+    ASSERT_TRUE (listener.host.joinable());
+    listener.host.join();
+
+    EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 60.0f);
+    EXPECT_NEAR (snapshotValue (storedSnapshot (p, slotA), "Drive"), 20.0f, 1.0e-4f);
+
+    BriskotaneAudioProcessor reopened;
+    restore (reopened, listener.saved);
+    reopened.selectSlotA();
+    EXPECT_FLOAT_EQ (plainOf (reopened, "Drive"), 20.0f);
+    reopened.selectSlotB();
+    EXPECT_FLOAT_EQ (plainOf (reopened, "Drive"), 60.0f);
 }
