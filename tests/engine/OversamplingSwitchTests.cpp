@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <thread>
 
 using namespace EngineTestRig;
 
@@ -590,4 +591,44 @@ TEST (OversamplingSwitch, EverySwitchStepRunsWithoutTouchingTheHeap)
 
     EXPECT_EQ (allocations, 0u);
     EXPECT_TRUE (p->pendingOversamplingChoice.load());
+}
+
+TEST (OversamplingLatency, TheMessageThreadNeverReadsAHalfWrittenRecord)
+{
+    // One writer publishing as fast as it can, one reader: every reading that succeeds must be
+    // a record exactly as some publish wrote it (the latency is tied to the id here).
+    auto p = makeProcessor (44100.0, 512, 2);
+    std::atomic<bool> done { false };
+    constexpr juce::int64 lastId = 200000;
+
+    std::thread writer ([&]
+    {
+        for (juce::int64 id = 1; id <= lastId; ++id)
+            p->publishLatencyRequest (id, static_cast<int> (id % 9973));
+
+        done.store (true);
+    });
+
+    int readings = 0, torn = 0;
+
+    while (! done.load())
+    {
+        BriskotaneAudioProcessor::LatencyRequest r;
+
+        if (p->readLatencyRequest (r) && r.id != 0)
+        {
+            ++readings;
+
+            if (r.samples != static_cast<int> (r.id % 9973) || r.generation != p->thisPrepareGeneration)
+                ++torn;
+        }
+    }
+
+    writer.join();
+
+    BriskotaneAudioProcessor::LatencyRequest last;
+    ASSERT_TRUE (p->readLatencyRequest (last));
+    EXPECT_EQ (last.id, lastId);
+    EXPECT_EQ (torn, 0) << "of " << readings << " readings";
+    EXPECT_GT (readings, 0);
 }
