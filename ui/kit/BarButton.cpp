@@ -1,5 +1,6 @@
 #include "BarButton.h"
 
+#include "CornerOutline.h"
 #include "EmbeddedTypefaces.h"
 
 namespace
@@ -123,10 +124,7 @@ void BarButton::setCornerRadius (float radius)
 
 void BarButton::setCornerRadii (float topLeft, float topRight, float bottomLeft, float bottomRight)
 {
-    cornerRadii[0] = topLeft;
-    cornerRadii[1] = topRight;
-    cornerRadii[2] = bottomLeft;
-    cornerRadii[3] = bottomRight;
+    CornerOutline::setRadii (cornerRadii, topLeft, topRight, bottomLeft, bottomRight);
     invalidateOutline();
     repaint();
 }
@@ -181,22 +179,10 @@ void BarButton::timerCallback()
 
 const juce::Path& BarButton::getOutlinePath (juce::Rectangle<float> bounds)
 {
-    const bool sameRadii = std::equal (std::begin (cornerRadii), std::end (cornerRadii), std::begin (outlineRadii));
-
-    if (outlineValid && bounds == outlineBounds && sameRadii)
+    if (outlineValid && bounds == outlineBounds && CornerOutline::sameRadii (cornerRadii, outlineRadii))
         return outlinePath;
 
-    outlinePath.clear();
-
-    const float largest = juce::jmax (juce::jmax (cornerRadii[0], cornerRadii[1]), juce::jmax (cornerRadii[2], cornerRadii[3]));
-
-    if (largest <= 0.0f)
-        outlinePath.addRectangle (bounds);
-    else
-        outlinePath.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
-                                         largest, largest,
-                                         cornerRadii[0] > 0.0f, cornerRadii[1] > 0.0f,
-                                         cornerRadii[2] > 0.0f, cornerRadii[3] > 0.0f);
+    CornerOutline::build (outlinePath, bounds, cornerRadii);
 
     outlineBounds = bounds;
     std::copy (std::begin (cornerRadii), std::end (cornerRadii), std::begin (outlineRadii));

@@ -1,5 +1,7 @@
 #include "EphemeralOverlay.h"
 
+#include "CornerOutline.h"
+
 namespace
 {
     constexpr float tickSeconds = 1.0f / 60.0f;
@@ -32,10 +34,7 @@ void EphemeralOverlay::setCornerRadius (float radius)
 
 void EphemeralOverlay::setCornerRadii (float topLeft, float topRight, float bottomLeft, float bottomRight)
 {
-    cornerRadii[0] = topLeft;
-    cornerRadii[1] = topRight;
-    cornerRadii[2] = bottomLeft;
-    cornerRadii[3] = bottomRight;
+    CornerOutline::setRadii (cornerRadii, topLeft, topRight, bottomLeft, bottomRight);
     outlineValid = false;
     repaint();
 }
@@ -144,22 +143,15 @@ void EphemeralOverlay::paint (juce::Graphics& g)
 {
     g.setColour (fillColour);
 
-    const float largest = juce::jmax (juce::jmax (cornerRadii[0], cornerRadii[1]), juce::jmax (cornerRadii[2], cornerRadii[3]));
-
-    if (largest <= 0.0f)
+    if (CornerOutline::largestRadius (cornerRadii) <= 0.0f)
     {
         g.fillRect (getLocalBounds());
         return;
     }
 
-    const bool sameRadii = std::equal (std::begin (cornerRadii), std::end (cornerRadii), std::begin (outlineRadii));
-
-    if (! outlineValid || ! sameRadii || outlineSize != getLocalBounds())
+    if (! outlineValid || ! CornerOutline::sameRadii (cornerRadii, outlineRadii) || outlineSize != getLocalBounds())
     {
-        outline.clear();
-        outline.addRoundedRectangle (0.0f, 0.0f, (float) getWidth(), (float) getHeight(), largest, largest,
-                                     cornerRadii[0] > 0.0f, cornerRadii[1] > 0.0f,
-                                     cornerRadii[2] > 0.0f, cornerRadii[3] > 0.0f);
+        CornerOutline::build (outline, getLocalBounds().toFloat(), cornerRadii);
         outlineSize = getLocalBounds();
         std::copy (std::begin (cornerRadii), std::end (cornerRadii), std::begin (outlineRadii));
         outlineValid = true;
