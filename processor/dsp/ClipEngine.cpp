@@ -299,7 +299,6 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
         prepareDcBlockers (rate);
 
     const auto settings = ShaperSettings::fromTuning (tuning, rate);
-    driveLevel.settings = nullptr; // this chunk's tuning may differ from the last one's
     const auto dual = dualMono;
     const auto safeRate = juce::jmax (rate, 1.0f);
     const auto attack = std::exp (-1.0f / (safeRate * 0.002f));
@@ -456,16 +455,20 @@ float ClipEngine::shapeSample (float x, int mode, float drive, float env, float 
 
     const auto d = juce::jlimit (0.0f, 1.0f, drive);
 
-    if (d != driveLevel.drive || mode != driveLevel.mode || &settings != driveLevel.settings)
+    const auto modeDb = settings.modeGainDb[(size_t) mode] + settings.modeTrimDb[(size_t) mode];
+
+    if (d != driveLevel.drive || mode != driveLevel.mode || settings.drive != driveLevel.driveOn
+        || modeDb != driveLevel.modeDb)
     {
         driveLevel.drive = d;
         driveLevel.mode = mode;
-        driveLevel.settings = &settings;
+        driveLevel.driveOn = settings.drive;
+        driveLevel.modeDb = modeDb;
         driveLevel.h = settings.drive ? ClipShapers::wetCurve (d) : 0.0f;
         driveLevel.g = settings.drive ? ClipShapers::intensityCurve (d) : 0.0f;
 
         // The mode's level correction grows with the wet amount, so drive 0 stays at unity.
-        const auto levelDb = (settings.modeGainDb[(size_t) mode] + settings.modeTrimDb[(size_t) mode]) * driveLevel.h;
+        const auto levelDb = modeDb * driveLevel.h;
         driveLevel.level = levelDb <= -100.0f ? 0.0f : std::pow (10.0f, levelDb / 20.0f);
     }
 

@@ -108,13 +108,15 @@ public:
     std::vector<float> ceilingGains, driveValues, msPostAmounts, midGains, sideGains, outputGains;
 
 private:
-    // The wet amount, intensity and level of the mode depend only on the drive and the mode, so
-    // they are worked out once per host sample rather than per channel and engine sample.
+    // The wet amount, intensity and level of the mode depend only on the drive, the mode, the
+    // drive switch and the mode's level setting, so they are worked out once per host sample
+    // rather than per channel and engine sample.
     struct DriveLevel
     {
         float drive = -1.0f;
         int mode = -1;
-        const ShaperSettings* settings = nullptr;
+        bool driveOn = false;
+        float modeDb = 0.0f;
         float h = 0.0f, g = 0.0f, level = 1.0f;
     };
 

@@ -129,6 +129,27 @@ TEST (ClipShapers, NamedCornersOfTheFormulas)
     }
 }
 
+TEST (ClipShapers, EveryCallHearsTheSettingsItIsGiven)
+{
+    // The wet amount and the level are worked out once per drive value; a caller that changes
+    // the drive switch or a mode's level between two calls must still hear the change.
+    ClipEngine engine;
+    engine.prepareDcBlockers (48000.0f); // Hard: no DC blend
+    ShaperSettings settings;
+    const auto shape = [&] { return engine.shapeSample (0.2f, ClipMode::Hard, 1.0f, 0.0f, 0.0f, 0, settings); };
+
+    // Full drive: 3.5 times the input, fully wet, at the -4.7 dB trim (the tone filters are flat).
+    const auto driven = shape();
+    EXPECT_NEAR (driven, 0.7f * dbToGain (-4.7), 1.0e-6f);
+
+    settings.drive = false;
+    EXPECT_EQ (shape(), 0.2f);
+
+    settings.drive = true;
+    settings.modeGainDb[0] = -6.0f;
+    EXPECT_NEAR (shape(), driven * dbToGain (-6.0), 1.0e-6f);
+}
+
 TEST (ClipShapers, AmountCurvesRiseToTheirKneeAtHalfDrive)
 {
     struct Case
