@@ -7,6 +7,7 @@
 #include "SlotSnapshotTree.h"
 #include "StateBlockCodec.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +50,8 @@ namespace
     }
 
     // Formats into the caller's stack buffer: the listener runs on the audio thread during
-    // automation and must not allocate. "%.2f" rounds exactly as juce::String (value, 2) does.
+    // automation and must not allocate. std::to_chars rounds exactly as juce::String (value, 2)
+    // does and, unlike printf, never takes a decimal comma from a locale the host has set.
     using CanonicalText = char[48];
 
     void formatCanonical (int index, double plainValue, CanonicalText& text) noexcept
@@ -60,7 +62,16 @@ namespace
             return;
         }
 
-        std::snprintf (text, sizeof (CanonicalText), "%.2f", plainValue);
+        const auto written = std::to_chars (text, text + sizeof (CanonicalText) - 1, plainValue, std::chars_format::fixed, 2);
+
+        if (written.ec != std::errc())
+        {
+            // Only a value far outside every parameter range is too long for the buffer.
+            std::snprintf (text, sizeof (CanonicalText), "%.2e", plainValue);
+            return;
+        }
+
+        *written.ptr = 0;
 
         if (std::strcmp (text, "-0.00") == 0)
             std::snprintf (text, sizeof (CanonicalText), "0.00");
@@ -696,6 +707,12 @@ void BriskotaneAudioProcessor::loadDefaultPresetIfNeeded()
         return;
     }
 
+    adoptLiveStateInBothSlots (key);
+    bumpSlotStateRevision();
+}
+
+void BriskotaneAudioProcessor::adoptLiveStateInBothSlots (const juce::String& key)
+{
     isStateA.store (true);
     captureSnapshotsIntoBothSlots();
 
@@ -707,5 +724,4 @@ void BriskotaneAudioProcessor::loadDefaultPresetIfNeeded()
     setSlotDirty (slotB, 0);
 
     clearSuppressionWindow();
-    bumpSlotStateRevision();
 }

@@ -377,6 +377,9 @@ private:
     juce::File resolveExistingPreset (const juce::String& key) const;
     juce::String chooseDefaultPresetKey() const;
     bool loadPresetIntoLiveState (const juce::File& file);
+    // Slot A active, both snapshots and baselines taken from the live state, both keys set to
+    // key, both slots clean; closes the suppression window.
+    void adoptLiveStateInBothSlots (const juce::String& key);
     juce::String normaliseKey (const juce::String& key) const;
     void restoreOlderState (const juce::XmlElement& xml);
     void restoreVersion3State (const juce::XmlElement& xml);

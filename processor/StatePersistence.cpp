@@ -41,14 +41,16 @@ namespace
         if (*text == '-' || *text == '+')
             negative = text.getAndAdvance() == '-';
 
+        // Gathered up to one past the largest int, so that "-2147483648" still reads exactly.
+        constexpr auto limit = static_cast<juce::int64> (std::numeric_limits<int>::max()) + 1;
         juce::int64 value = 0;
 
         while (text.isDigit())
-        {
-            value = juce::jmin (value * 10 + (text.getAndAdvance() - '0'), static_cast<juce::int64> (std::numeric_limits<int>::max()));
-        }
+            value = juce::jmin (value * 10 + (text.getAndAdvance() - '0'), limit);
 
-        return static_cast<int> (negative ? -value : value);
+        return static_cast<int> (juce::jlimit (static_cast<juce::int64> (std::numeric_limits<int>::min()),
+                                               static_cast<juce::int64> (std::numeric_limits<int>::max()),
+                                               negative ? -value : value));
     }
 } // namespace
 
@@ -170,17 +172,8 @@ void BriskotaneAudioProcessor::restoreOlderState (const juce::XmlElement& xml)
     limitParameterValues (tree);
     replaceLiveState (tree);
 
-    isStateA.store (true);
-    captureSnapshotsIntoBothSlots();
-
-    setSlotPresetKey (slotA, {});
-    setSlotPresetKey (slotB, {});
-    captureSlotBaseline (slotA);
-    captureSlotBaseline (slotB);
-    setSlotDirty (slotA, 0);
-    setSlotDirty (slotB, 0);
-
-    clearSuppressionWindow();
+    // Both slots start from the restored setup, with no preset behind them.
+    adoptLiveStateInBothSlots ({});
 }
 
 void BriskotaneAudioProcessor::restoreVersion3State (const juce::XmlElement& xml)

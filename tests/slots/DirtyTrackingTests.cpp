@@ -129,6 +129,12 @@ TEST (DirtyTracking, CanonicalTextsRoundWholeNumbersAndNeverPrintMinusZero)
 
     for (const auto& c : cases)
         EXPECT_EQ (BriskotaneAudioProcessor::canonicalValueText (c.id, c.value), juce::String (c.text)) << c.id << " " << c.value;
+
+    // Which IDs count in whole numbers and which in hundredths, for every tracked ID.
+    const juce::StringArray wholeNumberIds { "Drive", "DualMono", "MSPostClip", "SafeLimiterMode", "Oversampling", "ClipMode", "Bypass" };
+
+    for (const auto* id : trackedParameterIds)
+        EXPECT_EQ (BriskotaneAudioProcessor::canonicalValueText (id, 0.6), wholeNumberIds.contains (id) ? "1" : "0.60") << id;
 }
 
 TEST (DirtyTracking, AutomationOnAnotherThreadAllocatesNothing)

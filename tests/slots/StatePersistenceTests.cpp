@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <thread>
 
 using namespace SlotTestSupport;
@@ -205,6 +206,17 @@ TEST (StatePersistence, RestoreCases)
               EXPECT_FLOAT_EQ (plainOf (p, "Bypass"), 0.0f);
               EXPECT_TRUE (p.isSlotDirty (slotA));
               EXPECT_EQ (p.getSlotDirtyMask (slotA), 1);
+          } },
+        { "masks read as C integers", [] (juce::XmlElement& x)
+          {
+              x.setAttribute ("dirtyMaskA", "-2147483648");
+              x.setAttribute ("dirtyMaskB", " +12abc");
+          },
+          [] (BriskotaneAudioProcessor& p)
+          {
+              EXPECT_EQ (p.getSlotDirtyMask (slotA), std::numeric_limits<int>::min());
+              EXPECT_TRUE (p.isSlotDirty (slotA));
+              EXPECT_EQ (p.getSlotDirtyMask (slotB) & ~(1 << 13), 12);
           } },
         { "mask without flags", [] (juce::XmlElement& x)
           {
