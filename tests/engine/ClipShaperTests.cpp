@@ -309,7 +309,7 @@ TEST (ClipEngineDcBlend, FadesAndCrossFadesTakeTheirLengthAtTheEngineRate)
             juce::AudioBuffer<float> chunk (2, numSamples);
 
             for (int i = 0; i < numSamples; ++i)
-                {
+            {
                 chunk.setSample (0, i, 0.3f);
                 chunk.setSample (1, i, -0.3f);
             }
