@@ -167,3 +167,28 @@ TEST (DirtyTracking, AutomationOnAnotherThreadAllocatesNothing)
     EXPECT_EQ (allocations, 0u);
     EXPECT_GT (p.getSlotStateRevision(), revision + 50);
 }
+
+TEST (DirtyTracking, MarkingCleanTellsTheEditorOnceMoreWhenTheMarkGoesAndClosesAnOuterWindow)
+{
+    BriskotaneAudioProcessor p;
+
+    // A clean slot: one revision step.
+    auto revision = p.getSlotStateRevision();
+    p.captureSlotBaseline (BriskotaneAudioProcessor::slotA);
+    EXPECT_EQ (p.getSlotStateRevision(), revision + 1);
+
+    // A modified slot: one more for the mark that disappears.
+    TestHelpers::setPlain (p, "Drive", 30.0f);
+    ASSERT_TRUE (p.isSlotDirty (BriskotaneAudioProcessor::slotA));
+    revision = p.getSlotStateRevision();
+    p.captureSlotBaseline (BriskotaneAudioProcessor::slotA);
+    EXPECT_EQ (p.getSlotStateRevision(), revision + 2);
+    EXPECT_EQ (p.getSlotDirtyMask (BriskotaneAudioProcessor::slotA), 0);
+
+    // Inside a longer window, marking clean closes it: the next edit counts at once.
+    p.startSuppressionWindow (5000);
+    p.captureSlotBaseline (BriskotaneAudioProcessor::slotA);
+    EXPECT_FALSE (p.isInSuppressionWindow());
+    TestHelpers::setPlain (p, "Drive", 31.0f);
+    EXPECT_TRUE (p.isSlotDirty (BriskotaneAudioProcessor::slotA));
+}
