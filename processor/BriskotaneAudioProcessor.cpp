@@ -129,7 +129,7 @@ void BriskotaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     prepared.store (false);
     thisPrepareGeneration = ++prepareGeneration;
     oversamplingSwitchBusy.store (true);
-    uiAsync.cancelPendingUpdate();
+    uiAsync.cancel();
 
     if (! snapshotsCaptured)
         captureSnapshotsIntoBothSlots();
@@ -227,7 +227,7 @@ void BriskotaneAudioProcessor::unprepare()
     prepared.store (false);
     ++prepareGeneration;
     cancelSwitch (false);
-    uiAsync.cancelPendingUpdate();
+    uiAsync.cancel();
 }
 
 void BriskotaneAudioProcessor::releaseResources()

@@ -151,6 +151,13 @@ public:
         // Posting a message takes a lock on Linux, so the audio thread only raises a flag that
         // a message-thread timer turns into an update.
         void triggerFromAudioThread() noexcept { audioThreadRequest.store (true, std::memory_order_release); }
+
+        // Drops a pending update from either road.
+        void cancel() noexcept
+        {
+            audioThreadRequest.store (false, std::memory_order_release);
+            cancelPendingUpdate();
+        }
         void startPolling();
         void stopPolling();
 
