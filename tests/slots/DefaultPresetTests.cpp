@@ -224,3 +224,63 @@ TEST (SlotMetadata, KeepsAKeyWhoseFileExists)
     p.setSlotMetadata (slotB, "User/Nowhere", false, true, {});
     EXPECT_EQ (p.getSlotPresetKey (slotB), "Factory/Default");
 }
+
+TEST (DefaultPreset, WithoutTheDefaultFileTheKeyIsTheFirstFactoryOneIgnoringCaseElseTheFirstListed)
+{
+    BriskotaneAudioProcessor p;
+    const auto root = p.getPresetManager()->presetRoot;
+    const auto factory = root.getChildFile ("Factory");
+    const auto stash = root.getParentDirectory().getChildFile ("factory-stash");
+
+    // The shipped presets step aside for the test and come back afterwards.
+    ASSERT_TRUE (factory.moveFileTo (stash));
+
+    struct Restore
+    {
+        ~Restore()
+        {
+            for (const auto* folder : { "Aaa", "factory", "User/Mine.ozv" })
+                root.getChildFile (folder).deleteRecursively();
+
+            stash.moveFileTo (factory);
+        }
+
+        juce::File root, factory, stash;
+    } restoreAfterwards { root, factory, stash };
+
+    const auto writePreset = [&root] (const char* key, float drive)
+    {
+        const auto file = root.getChildFile (juce::String (key) + ".ozv");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("<BRISKOTANEParams><PARAM id=\"Drive\" value=\"" + juce::String (drive) + "\"/></BRISKOTANEParams>");
+    };
+
+    struct KeyCase
+    {
+        const char* name;
+        const char* addedKey;
+        float addedDrive;
+        const char* chosen;
+        float drive;
+    };
+
+    const KeyCase cases[] = {
+        { "no factory preset: the first listed key", "Aaa/First", 11.0f, "Aaa/First", 11.0f },
+        { "a factory folder in lower case comes first", "factory/Late", 22.0f, "factory/Late", 22.0f },
+    };
+
+    writePreset ("User/Mine", 33.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writePreset (c.addedKey, c.addedDrive);
+
+        // A new instance would install the shipped presets again, so this one tries once more.
+        p.defaultPresetAttempted.store (false);
+        p.loadDefaultPresetIfNeeded();
+        EXPECT_EQ (p.getSlotPresetKey (slotA), c.chosen);
+        EXPECT_EQ (p.getSlotPresetKey (slotB), c.chosen);
+        EXPECT_FLOAT_EQ (plainOf (p, "Drive"), c.drive);
+    }
+}
