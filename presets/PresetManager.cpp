@@ -1,5 +1,7 @@
 #include "PresetManager.h"
 
+#include "processor/BoundedXml.h"
+
 #include "SafeFileWriter.h"
 #include "ShippedPresets.h"
 
@@ -190,8 +192,8 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return false;
 
-    juce::XmlDocument document (file);
-    const auto xml = document.getDocumentElement();
+    // A damaged file must not be able to exhaust the stack of the thread that loads it.
+    const auto xml = BoundedXml::parseFile (file);
 
     // Only our own presets replace the state: any other XML would silently reset every parameter.
     if (xml == nullptr || xml->getTagName() != presetRootTag.toString())

@@ -217,6 +217,10 @@ TEST_F (StoreFixture, FailedLoadsChangeNothingAndReportFailure)
         { "broken XML", write ("User/Broken.ozv", "<BRISKOTANEParams><PARAM id=\"Drive\" value=\"1.0\"") },
         { "another root", write ("User/Other.ozv", presetText ({}, param ("Drive", "1.0"), "SomethingElse")) },
         { "lower-case root", write ("User/Lower.ozv", presetText ({}, param ("Drive", "1.0"), "briskotaneparams")) },
+        // Deep enough to overflow the loading thread's stack in a recursive parser.
+        { "absurdly deep nesting", write ("User/Deep.ozv", "<BRISKOTANEParams>" + juce::String::repeatedString ("<a>", 100000)
+                                                               + juce::String::repeatedString ("</a>", 100000) + "</BRISKOTANEParams>") },
+        { "a DOCTYPE", write ("User/Doctype.ozv", "<!DOCTYPE x [<!ENTITY e \"&e;\">]><BRISKOTANEParams>&e;</BRISKOTANEParams>") },
     };
 
     for (const auto& [what, file] : cases)
