@@ -32,6 +32,14 @@ namespace
         p.setRateAndBufferSizeDetails (sampleRate, blockSize);
         p.prepareToPlay (sampleRate, blockSize);
 
+        // One second of input, made up front so that only the processor is timed.
+        constexpr int sourceLength = static_cast<int> (sampleRate);
+        juce::AudioBuffer<float> source (2, sourceLength);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < sourceLength; ++i)
+                source.setSample (ch, i, 0.8f * static_cast<float> (std::sin (0.0573 * i + ch)));
+
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         int position = 0;
@@ -39,10 +47,9 @@ namespace
         for (auto _ : state)
         {
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, 0.8f * static_cast<float> (std::sin (0.0573 * (position + i) + ch)));
+                buffer.copyFrom (ch, 0, source, ch, position, blockSize);
 
-            position += blockSize;
+            position = (position + blockSize) % (sourceLength - blockSize);
             p.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }

@@ -179,14 +179,15 @@ void BriskotaneAudioProcessor::alignWetLatency (juce::AudioBuffer<float>& chunk)
     if (delay <= 0)
         return;
 
+    // The delay only changes between chunks, so it is set once per chunk.
     for (int ch = 0; ch < juce::jmin (chunk.getNumChannels(), 2); ++ch)
     {
         auto& line = wetAlignDelay[ch];
         auto* data = chunk.getWritePointer (ch);
+        line.setDelay (static_cast<float> (delay));
 
         for (int i = 0; i < chunk.getNumSamples(); ++i)
         {
-            line.setDelay (static_cast<float> (delay));
             line.pushSample (0, data[i]);
             data[i] = line.popSample (0);
         }
@@ -227,10 +228,10 @@ void BriskotaneAudioProcessor::applyDeltaListen (juce::AudioBuffer<float>& chunk
         auto& line = dryDeltaDelay[ch];
         auto* out = chunk.getWritePointer (ch);
         const auto* dry = dryBuffer.getReadPointer (ch);
+        line.setDelay (delay);
 
         for (int i = 0; i < chunk.getNumSamples(); ++i)
         {
-            line.setDelay (delay);
             line.pushSample (0, dry[i]);
             const auto aligned = line.popSample (0);
 
@@ -246,6 +247,9 @@ void BriskotaneAudioProcessor::applyBypassMix (juce::AudioBuffer<float>& chunk) 
     const auto numChannels = juce::jmin (chunk.getNumChannels(), 2);
     const auto numSamples = chunk.getNumSamples();
 
+    for (int ch = 0; ch < numChannels; ++ch)
+        dryMixDelay[ch].setDelay (delay);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto w = bypassWetRamp.isSmoothing() ? bypassWetRamp.getNextValue() : bypassWetRamp.getCurrentValue();
@@ -253,7 +257,6 @@ void BriskotaneAudioProcessor::applyBypassMix (juce::AudioBuffer<float>& chunk) 
         for (int ch = 0; ch < numChannels; ++ch)
         {
             auto& line = dryMixDelay[ch];
-            line.setDelay (delay);
             line.pushSample (0, dryBuffer.getSample (ch, i));
             const auto aligned = line.popSample (0);
             auto* out = chunk.getWritePointer (ch, i);
