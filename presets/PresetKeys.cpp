@@ -71,12 +71,22 @@ juce::String normaliseRelativePath (const juce::String& path)
     return stripLeadingSlashesAndCollapse (path.trim().replaceCharacter ('\\', '/'));
 }
 
+bool hasParentFolderSegment (const juce::String& path)
+{
+    // Windows reads a backslash as a separator too, so it splits here whatever the platform.
+    for (const auto& segment : juce::StringArray::fromTokens (path, "/\\", {}))
+        if (segment == "..")
+            return true;
+
+    return false;
+}
+
 bool isValidShippedRelativePath (const juce::String& normalisedPath)
 {
     return normalisedPath.isNotEmpty()
         && normalisedPath.containsChar ('/')
         && ! normalisedPath.endsWithChar ('/')
-        && ! normalisedPath.contains ("..")
+        && ! hasParentFolderSegment (normalisedPath)
         && ! normalisedPath.containsChar (':')
         && ! normalisedPath.startsWithIgnoreCase ("User/");
 }

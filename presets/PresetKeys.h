@@ -13,8 +13,12 @@ juce::String normalisePresetKey (const juce::String& key);
 // The key normalisation without the extension step, for manifest and shipped paths.
 juce::String normaliseRelativePath (const juce::String& path);
 
+// True when the path, split at "/" and at backslashes, has a segment that is exactly "..", the one
+// step that climbs out of a folder. A name such as "Wait.. what" or "..." is an ordinary file name.
+bool hasParentFolderSegment (const juce::String& path);
+
 // True for a normalised relative path that may name a shipped factory file: not empty, with a
-// folder, not ending in "/", free of ".." and ":", and never under "User/".
+// folder, not ending in "/", without a ".." segment or a ":", and never under "User/".
 bool isValidShippedRelativePath (const juce::String& normalisedPath);
 
 // True for the name of a half-written or abandoned temporary file that our writers leave beside a

@@ -77,6 +77,15 @@ namespace
             element.removeChildElement (child, true);
     }
 
+    // A normalised key that could name something outside the folder it is read against: an
+    // absolute path, a drive, or a ".." step. Only a whole ".." segment climbs, so a preset
+    // called "Wait.. what" stays an ordinary name.
+    bool leavesItsFolder (const juce::String& normalisedKey)
+    {
+        return normalisedKey.startsWithChar ('/') || normalisedKey.containsChar (':')
+            || hasParentFolderSegment (normalisedKey);
+    }
+
     juce::String keyForRelativePath (const juce::String& relativePath)
     {
         const auto extensionAt = relativePath.lastIndexOfIgnoreCase (presetExtension);
@@ -172,8 +181,7 @@ juce::File PresetManager::resolvePresetKey (const juce::String& key) const
 {
     const auto normalised = normalisePresetKey (key.replaceCharacter ('\\', '/'));
 
-    if (hasNoFolder (presetRoot) || normalised.isEmpty() || normalised.startsWithChar ('/')
-        || normalised.contains ("..") || normalised.containsChar (':'))
+    if (hasNoFolder (presetRoot) || normalised.isEmpty() || leavesItsFolder (normalised))
         return {};
 
     if (! normalised.containsChar ('/'))
@@ -255,7 +263,7 @@ PresetSaveResult PresetManager::saveToUserKey (const juce::String& key)
     if (! normalised.startsWithIgnoreCase ("User/"))
         return { PresetSaveStatus::invalidName, "Preset must live under User/." };
 
-    if (normalised.startsWithChar ('/') || normalised.contains ("..") || normalised.containsChar (':'))
+    if (leavesItsFolder (normalised))
         return { PresetSaveStatus::invalidName, "Preset path contains invalid characters." };
 
     if (hasNoFolder (presetRoot))

@@ -108,7 +108,8 @@ TEST_F (SyncFixture, EditedOrDeletedFactoryFilesComeBackAndUserFilesStay)
 
 TEST_F (SyncFixture, StaleManifestLinesRemoveOnlyFactoryFiles)
 {
-    const juce::StringArray survivors { "User/Mine.ozv", "User/x.ozv", "User/y.ozv", "Other/z.ozv", "Factory/Mine.ozv" };
+    const juce::StringArray survivors { "User/Mine.ozv", "User/x.ozv", "User/y.ozv", "Other/z.ozv", "Factory/Mine.ozv",
+                                        "User/Wait.. what.ozv", "Factory/Kept.ozv" };
     for (const auto& path : survivors)
     {
         root().getChildFile (path).getParentDirectory().createDirectory();
@@ -124,6 +125,7 @@ TEST_F (SyncFixture, StaleManifestLinesRemoveOnlyFactoryFiles)
     ASSERT_TRUE (elsewhere.createSymbolicLink (factory ("linked"), true));
     factory ("Old Preset.ozv").replaceWithText ("old");
     factory ("Older.ozv").replaceWithText ("old");
+    factory ("Wait.. what.ozv").replaceWithText ("old");
 
     // CR LF line ends are read as well as LF.
     manifest().replaceWithText (juce::String (expectedManifest).replace ("\n", "\r\n")
@@ -133,6 +135,13 @@ TEST_F (SyncFixture, StaleManifestLinesRemoveOnlyFactoryFiles)
                                 + "user/Mine.ozv\r\n"
                                 + "./User/Mine.ozv\r\n"
                                 + "Factory/../User/x.ozv\r\n"
+                                + "Factory\\..\\User\\x.ozv\r\n"
+                                + "Factory/Wait.. what.ozv\r\n"
+                                + "Factory/../User/Wait.. what.ozv\r\n"
+                                + "User/Wait.. what.ozv\r\n"
+                                + "./User/Wait.. what.ozv\r\n"
+                                + "Factory/Sub/../Kept.ozv\r\n" // lands inside Factory, yet a ".." step is never taken
+                                + "User/..\r\n"
                                 + "Factory/./User/../../User/y.ozv\r\n"
                                 + "Other/z.ozv\r\n"
                                 + "../outside.ozv\r\n"
@@ -145,6 +154,7 @@ TEST_F (SyncFixture, StaleManifestLinesRemoveOnlyFactoryFiles)
 
     EXPECT_FALSE (factory ("Old Preset.ozv").exists());
     EXPECT_FALSE (factory ("Older.ozv").exists());
+    EXPECT_FALSE (factory ("Wait.. what.ozv").exists()); // dots inside a name are no reason to keep it
 
     for (const auto& path : survivors)
         EXPECT_TRUE (root().getChildFile (path).existsAsFile()) << path;
@@ -213,6 +223,7 @@ TEST_F (SyncFixture, AnyFailureKeepsTheOldManifestAndDeletesNothing)
         { "missing resource", withExtra ({ "Nope.ozv", "Factory/Nope.ozv" }), SafeFileWriter::Fault::none, 1, 0 },
         { "entry under User", withExtra ({ "Default.ozv", "User/Default.ozv" }), SafeFileWriter::Fault::none, 0, 1 },
         { "entry without folder", withExtra ({ "Default.ozv", "Default.ozv" }), SafeFileWriter::Fault::none, 0, 1 },
+        { "entry climbing out of Factory", withExtra ({ "Default.ozv", "Factory/../User/Default.ozv" }), SafeFileWriter::Fault::none, 0, 1 },
         { "file cannot be replaced", makeShippedPresetList(), SafeFileWriter::Fault::replaceTarget, 0, 1 },
         { "file cannot be written", makeShippedPresetList(), SafeFileWriter::Fault::writeTemporary, 0, 1 },
         { "nothing shipped", {}, SafeFileWriter::Fault::none, 0, 1 },

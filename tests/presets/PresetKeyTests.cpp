@@ -26,10 +26,38 @@ TEST (PresetKeys, NormalisationTable)
         { "", "" },
         { "   ", "" },
         { "Factory/Default/", "Factory/Default/" },
+        { " \\User\\Wait.. what.ozv", "User/Wait.. what" },
+        { "User\\..\\Factory\\x", "User/../Factory/x" }, // the step stays for the folder check to refuse
+        { "User/...ozv", "User/.." },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (normalisePresetKey (c.input), juce::String (c.expected)) << "key [" << c.input << "]";
+}
+
+TEST (PresetKeys, OnlyAWholeDotDotSegmentClimbs)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "..", true },
+        { "../x", true },
+        { "User/..", true },
+        { "User/../x", true },
+        { "Factory/a/../../User/x", true },
+        { "User\\..\\x", true },
+        { "User/..\\x", true },
+        { "User/Wait.. what", false },
+        { "User/a..b", false },
+        { "User/...", false },
+        { "User/.../x", false },
+        { "User/..x/y", false },
+        { "User/x../y", false },
+        { "User/. ./x", false },
+        { "./User/x", false },
+        { "", false },
+    };
+
+    for (const auto& [path, climbs] : cases)
+        EXPECT_EQ (hasParentFolderSegment (path), climbs) << path;
 }
 
 TEST (PresetKeys, ShippedRelativePathValidity)
@@ -50,6 +78,12 @@ TEST (PresetKeys, ShippedRelativePathValidity)
         { "Factory/", "Factory/", false },
         { "../x.ozv", "../x.ozv", false },
         { "Factory/../User/x.ozv", "Factory/../User/x.ozv", false },
+        { "Factory\\..\\User\\x.ozv", "Factory/../User/x.ozv", false },
+        { "Factory/..", "Factory/..", false },
+        { "Factory/Sub/../../x.ozv", "Factory/Sub/../../x.ozv", false },
+        { "Factory/Wait.. what.ozv", "Factory/Wait.. what.ozv", true },
+        { "Factory/a..b/c...ozv", "Factory/a..b/c...ozv", true },
+        { "./User/x.ozv", "./User/x.ozv", true }, // a valid line, but the sync deletes only inside Factory
         { "Factory/a:b.ozv", "Factory/a:b.ozv", false },
         { "User/Mine.ozv", "User/Mine.ozv", false },
         { "user/Mine.ozv", "user/Mine.ozv", false },
@@ -88,6 +122,11 @@ TEST (PresetNames, CleaningTable)
         { "a/b", "a b" },
         { "Name...", "Name" },
         { "a..b", "a..b" },
+        { "Wait.. what", "Wait.. what" },
+        { "Loud.. louder", "Loud.. louder" },
+        { ".. what", ".. what" },
+        { "a/../b", "a .. b" },
+        { "a/..", "a" },
         { "Tab\there", "Tab here" },
         { "<Loud>  |  \"Punch\"", "Loud Punch" },
         { "COM0", "COM0" },
@@ -107,7 +146,7 @@ TEST (PresetNames, CleaningTable)
 TEST (PresetNames, RejectedNames)
 {
     const char* const rejected[] = { "...", "", "     ", ".", "con", "Con.txt", "COM1", "lpt9.x", "NUL", "aux.ozv",
-                                     "??", " . . " };
+                                     "??", " . . ", "..", "/..", "../..", "..ozv", "...ozv" };
 
     for (const auto* name : rejected)
     {

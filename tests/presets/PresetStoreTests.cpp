@@ -49,6 +49,7 @@ TEST_F (StoreFixture, FoldersLiveUnderTheApplicationDataFolder)
 TEST_F (StoreFixture, ResolutionTable)
 {
     write ("User/Mine.ozv", presetText ({}, {}));
+    write ("User/Wait.. what.ozv", presetText ({}, {}));
     home.presetRoot().getChildFile ("User/Folder.ozv").createDirectory();
     const auto root = home.presetRoot();
 
@@ -67,6 +68,13 @@ TEST_F (StoreFixture, ResolutionTable)
         { "C:/x", nullptr },
         { "Factory/a:b", nullptr },
         { "..", nullptr },
+        { "User/..", nullptr },
+        { "User/...ozv", nullptr },          // "User/.." once the extension goes
+        { "User\\..\\x", nullptr },
+        { "..\\Factory\\Default", nullptr },
+        { "Factory/../User/Mine", nullptr }, // would stay inside, but a ".." step is never taken
+        { "Factory/Default/..", nullptr },
+        { "User/a/../../../x", nullptr },
         { "Default", nullptr },          // a bare name never names a factory preset
         { "Missing", nullptr },          // a bare name must exist
         { "Folder", nullptr },           // and be a file
@@ -77,6 +85,11 @@ TEST_F (StoreFixture, ResolutionTable)
         { "///Factory//Kick Clip", "Factory/Kick Clip.ozv" },
         { "Factory/Missing", "Factory/Missing.ozv" }, // resolves whether or not it exists
         { "Other/x", "Other/x.ozv" },
+        { "User/Wait.. what", "User/Wait.. what.ozv" },
+        { "Wait.. what", "User/Wait.. what.ozv" },
+        { "\\User\\Wait.. what.ozv", "User/Wait.. what.ozv" },
+        { "User/a..b/...", "User/a..b/....ozv" },
+        { "Factory/..x", "Factory/..x.ozv" },
     };
 
     for (const auto& c : cases)

@@ -45,6 +45,13 @@ TEST_F (SaveFixture, NamesAreCleanedIntoUserKeys)
         { "a/b", "User/a b" },
         { "Name...", "User/Name" },
         { "COM10", "User/COM10" },
+        { "Wait.. what", "User/Wait.. what" },
+        { "Loud.. louder", "User/Loud.. louder" },
+        { "a..b", "User/a..b" },
+        { "a/../b", "User/a .. b" },
+        { "a\\..\\b", "User/a .. b" },
+        { ".. what", "User/.. what" },
+        { "a/..", "User/a" },
     };
 
     for (const auto& [name, expectedKey] : cases)
@@ -77,7 +84,11 @@ TEST_F (SaveFixture, InvalidNamesAndKeysAreRefused)
         { "Con.txt", "Preset name is invalid." },
         { "COM1", "Preset name is invalid." },
         { "lpt9.x", "Preset name is invalid." },
-        { "a..b", "Preset path contains invalid characters." },
+        { "..", "Preset name is invalid." },
+        { ".", "Preset name is invalid." },
+        { "/..", "Preset name is invalid." },
+        { "../..", "Preset name is invalid." },
+        { "...ozv", "Preset name is invalid." },
     };
 
     const auto filesBefore = home.presetRoot().findChildFiles (juce::File::findFiles, true).size();
@@ -96,6 +107,11 @@ TEST_F (SaveFixture, InvalidNamesAndKeysAreRefused)
         { "Factory/Mine", "Preset must live under User/." },
         { "Other/Mine", "Preset must live under User/." },
         { "User/../Factory/Default", "Preset path contains invalid characters." },
+        { "User\\..\\Factory\\Default", "Preset path contains invalid characters." },
+        { "User/..", "Preset path contains invalid characters." },
+        { "User/...ozv", "Preset path contains invalid characters." },
+        { "User/a/../../../../x", "Preset path contains invalid characters." },
+        { "User/Wait.. what/../../Factory/Default", "Preset path contains invalid characters." },
         { "User/a:b", "Preset path contains invalid characters." },
         { "user/Mine", "Resolved user preset path is invalid." }, // names another folder here
     };
@@ -118,6 +134,43 @@ TEST_F (SaveFixture, KeysWithoutAFolderAndDeeperKeysSaveUnderUser)
     EXPECT_EQ (store.saveToUserKey ("\\User\\Drums\\Tight.ozv").status, PresetSaveStatus::ok);
     EXPECT_TRUE (user ("Drums/Tight.ozv").existsAsFile());
     EXPECT_TRUE (store.listPresetKeys().contains ("User/Drums/Tight"));
+
+    // Dots inside a folder's name are no step out of it.
+    EXPECT_EQ (store.saveToUserKey ("User/Drums.. more/...").status, PresetSaveStatus::ok);
+    EXPECT_TRUE (user ("Drums.. more/....ozv").existsAsFile());
+    EXPECT_TRUE (store.listPresetKeys().contains ("User/Drums.. more/..."));
+}
+
+TEST_F (SaveFixture, ANameWithDotsInsideRoundTrips)
+{
+    setPlain (*processor, "Drive", 41.5f);
+    setPlain (*processor, "ClipMode", 4.0f);
+
+    juce::String key;
+    const auto result = store.saveUserPreset ("Wait.. what", key);
+    ASSERT_EQ (result.status, PresetSaveStatus::ok) << result.detail;
+    ASSERT_EQ (key, "User/Wait.. what");
+
+    // The editor asks before overwriting only when the name resolves to the existing file.
+    EXPECT_EQ (store.resolvePresetKey ("User/Wait.. what"), user ("Wait.. what.ozv"));
+    EXPECT_EQ (store.resolvePresetKey ("Wait.. what"), user ("Wait.. what.ozv"));
+
+    const auto keys = store.listPresetKeys();
+    EXPECT_TRUE (keys.contains (key)) << keys.joinIntoString (" | ");
+
+    setPlain (*processor, "Drive", 0.0f);
+    setPlain (*processor, "ClipMode", 0.0f);
+    ASSERT_TRUE (store.loadPresetFile (store.resolvePresetKey (keys[keys.indexOf (key)])));
+    EXPECT_NEAR (plainValue (*processor, "Drive"), 41.5f, 1.0e-4f);
+    EXPECT_EQ (plainValue (*processor, "ClipMode"), 4.0f);
+
+    // Saving again under the same name replaces that one file.
+    setPlain (*processor, "Drive", 12.0f);
+    ASSERT_EQ (store.saveUserPreset ("Wait.. what", key).status, PresetSaveStatus::ok);
+    setPlain (*processor, "Drive", 0.0f);
+    ASSERT_TRUE (store.loadPresetFile (store.resolvePresetKey (key)));
+    EXPECT_NEAR (plainValue (*processor, "Drive"), 12.0f, 1.0e-4f);
+    EXPECT_EQ (store.listPresetKeys().size(), keys.size());
 }
 
 TEST_F (SaveFixture, WrittenFileIsTheWholeStateInTheStandardLayout)
