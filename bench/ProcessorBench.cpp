@@ -1,5 +1,5 @@
 // How fast the whole processor runs, as a multiple of real time (audio seconds processed per
-// second of CPU time), for each oversampling choice and a few clip modes.
+// second of CPU time), for each oversampling choice and every clip mode.
 
 #include "processor/BriskotaneAudioProcessor.h"
 
@@ -61,7 +61,7 @@ namespace
 
 // Arguments: oversampling choice (0 ZERO, 1 HQ, 2 ULTRA), clip mode index.
 BENCHMARK (processBlocks)
-    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 2, 8 } })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } })
     ->ArgNames ({ "oversampling", "mode" })
     ->Unit (benchmark::kMicrosecond)
     ->UseRealTime();

@@ -1,14 +1,102 @@
 #include "ClipShapers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ClipShapers
 {
     namespace
     {
         float clampUnit (float v) noexcept { return std::clamp (v, -1.0f, 1.0f); }
-        float tanhNorm (float k) noexcept { return std::max (std::tanh (k), 0.05f); }
+
+        // e^x - 1 for x in [0, 40], in double so that the float result of tanh below is
+        // rounded from a value far more exact than float. Written without branches or library
+        // calls: the shapers call it several times per sample, and libm's tanhf is the slowest
+        // part of the clip stage.
+        inline double expm1NonNegative (double x) noexcept
+        {
+            constexpr double log2e = 1.4426950408889634;
+            constexpr double ln2 = 0.6931471805599453;
+            constexpr double shifter = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+
+            const auto t = x * log2e + shifter;
+            const auto n = t - shifter;
+            const auto r = x - n * ln2; // |r| <= ln2 / 2
+
+            // e^r - 1 by its Taylor series up to r^8 (the rest is below 1e-9 of the result).
+            auto p = 1.0 / 40320.0;
+            p = p * r + 1.0 / 5040.0;
+            p = p * r + 1.0 / 720.0;
+            p = p * r + 1.0 / 120.0;
+            p = p * r + 1.0 / 24.0;
+            p = p * r + 1.0 / 6.0;
+            p = p * r + 0.5;
+            p = p * r + 1.0;
+            p = p * r;
+
+            // 2^n from the integer that the shifter left in the low bits of t.
+            const auto exponent = std::bit_cast<std::int64_t> (t) - std::bit_cast<std::int64_t> (shifter);
+            const auto scale = std::bit_cast<double> (static_cast<std::uint64_t> (exponent + 1023) << 52);
+            return scale * p + (scale - 1.0);
+        }
+
+        // The hyperbolic tangent, equal to std::tanh up to the last bit of a float.
+        inline float tanhOf (float v) noexcept
+        {
+            const auto a = std::min (std::abs (static_cast<double> (v)), 20.0); // tanh(20) is 1 in float
+            const auto e = expm1NonNegative (2.0 * a);
+            return std::copysign (static_cast<float> (e / (e + 2.0)), v);
+        }
+
+        float tanhNorm (float k) noexcept { return std::max (tanhOf (k), 0.05f); }
+
+        // Four tanh at once (the same arithmetic as tanhOf, lane by lane): the shapers that need
+        // several per sample get them in one pass of vector instructions.
+        using Double4 = double __attribute__ ((vector_size (32)));
+        using Int4 = std::int64_t __attribute__ ((vector_size (32)));
+        using Float4 = float __attribute__ ((vector_size (16)));
+
+        inline Float4 tanhOf4 (Float4 v) noexcept
+        {
+            constexpr double log2e = 1.4426950408889634;
+            constexpr double ln2 = 0.6931471805599453;
+            constexpr double shifter = 6755399441055744.0;
+
+            auto a = __builtin_convertvector (v, Double4);
+            a = a < 0.0 ? -a : a;
+            a = a < 20.0 ? a : 20.0;
+            const auto x = 2.0 * a;
+
+            const auto t = x * log2e + shifter;
+            const auto n = t - shifter;
+            const auto r = x - n * ln2;
+
+            Double4 p = r * (1.0 / 40320.0) + 1.0 / 5040.0;
+            p = p * r + 1.0 / 720.0;
+            p = p * r + 1.0 / 120.0;
+            p = p * r + 1.0 / 24.0;
+            p = p * r + 1.0 / 6.0;
+            p = p * r + 0.5;
+            p = p * r + 1.0;
+            p = p * r;
+
+            Int4 bits;
+            std::memcpy (&bits, &t, sizeof (bits));
+            bits = (bits - std::bit_cast<std::int64_t> (shifter) + 1023) << 52;
+            Double4 scale;
+            std::memcpy (&scale, &bits, sizeof (scale));
+
+            const auto e = scale * p + (scale - 1.0);
+            auto out = __builtin_convertvector (e / (e + 2.0), Float4);
+
+            for (int i = 0; i < 4; ++i)
+                out[i] = std::copysign (out[i], v[i]);
+
+            return out;
+        }
     } // namespace
 
     ShaperSettings ShaperSettings::fromTuning (const TuningValues& tuning, float rateIn) noexcept
@@ -60,13 +148,14 @@ namespace ClipShapers
         const auto k = u >= 0.0f ? kp : kn;
 
         // The second term takes away the static offset that the bias alone would leave.
-        return std::tanh (k * u) / tanhNorm (k) - std::tanh (kp * bias) / tanhNorm (kp);
+        const auto t = tanhOf4 (Float4 { k * u, k, kp * bias, kp });
+        return t[0] / std::max (t[1], 0.05f) - t[2] / std::max (t[3], 0.05f);
     }
 
     float normalisedTanh (float x, float k) noexcept
     {
         k = std::max (k, 0.05f);
-        return std::tanh (k * x) / tanhNorm (k);
+        return tanhOf (k * x) / tanhNorm (k);
     }
 
     float dcStep (float v, ShaperState& state, float dcCoefficient) noexcept
@@ -98,7 +187,7 @@ namespace ClipShapers
             case 1: // Soft
             {
                 const auto l = normalisedTanh (X, 1.15f + 2.35f * g);
-                return 0.75f * l + 0.25f * std::tanh ((1.05f + 0.75f * g) * l);
+                return 0.75f * l + 0.25f * tanhOf ((1.05f + 0.75f * g) * l);
             }
 
             case 2: // Tube
@@ -167,7 +256,7 @@ namespace ClipShapers
                 // Read even with memory off: after a reset it holds 0.
                 const auto F = mem;
                 const auto E = std::max (2.1f + 2.5f * g + 0.35f * U, 0.05f);
-                auto D = std::tanh ((X + (0.08f + 0.18f * g) * F) * E) / tanhNorm (E);
+                auto D = tanhOf ((X + (0.08f + 0.18f * g) * F) * E) / tanhNorm (E);
                 D += (1.0f - std::abs (D)) * (0.025f + 0.1f * g) * F;
                 return clampUnit (D);
             }
@@ -177,7 +266,7 @@ namespace ClipShapers
                 const auto k = std::max (3.6f + 3.2f * g, 0.05f);
                 const auto S = s.transient ? std::clamp ((2.0f + q) * slew * s.transientAmount, 0.0f, 1.0f) : 0.0f;
                 const auto R = std::clamp (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
-                auto H = (std::tanh (k * X) / tanhNorm (k)) * (1.0f - R) + Xc * R;
+                auto H = (tanhOf (k * X) / tanhNorm (k)) * (1.0f - R) + Xc * R;
 
                 if (s.memory)
                 {
@@ -198,7 +287,7 @@ namespace ClipShapers
                 const auto Q = std::clamp (s.exciterAmount, 0.0f, 1.0f);
                 const auto k = std::max (4.5f + q, 0.05f);
                 const auto high = X - lp;
-                return clampUnit (std::tanh (((0.15f + 0.45f * Q + 0.65f * g) * high + X) * k) / tanhNorm (k)
+                return clampUnit (tanhOf (((0.15f + 0.45f * Q + 0.65f * g) * high + X) * k) / tanhNorm (k)
                                   - (0.08f + 0.31f * Q + 0.28f * g) * high);
             }
 
