@@ -594,12 +594,20 @@ bool BriskotaneAudioProcessor::copySlot (AbSlot fromSlot, AbSlot toSlot)
     if (! writeSlotSnapshot (toSlot, snapshot))
         return false;
 
-    // The copy carries the modified flag, not which parameters changed.
-    setSlotMetadata (toSlot, getSlotPresetKey (fromSlot), isSlotDirty (fromSlot), slotHasBaseline (fromSlot), values);
+    // The target now holds the same setup against the same baseline, so it differs from it in
+    // exactly the parameters the source does.
+    storeSlotMetadata (toSlot, getSlotPresetKey (fromSlot), getSlotDirtyMask (fromSlot), slotHasBaseline (fromSlot), values);
     return true;
 }
 
 void BriskotaneAudioProcessor::setSlotMetadata (AbSlot slot, const juce::String& key, bool dirty, bool hasBaseline, const std::vector<float>& values)
+{
+    // Bit 0 stands for "modified" when the source did not say which parameters changed; a slot
+    // without a baseline has nothing to differ from.
+    storeSlotMetadata (slot, key, hasBaseline && dirty ? 1 : 0, hasBaseline, values);
+}
+
+void BriskotaneAudioProcessor::storeSlotMetadata (AbSlot slot, const juce::String& key, int mask, bool hasBaseline, const std::vector<float>& values)
 {
     // A host restore on its own thread never interleaves with a slot operation.
     const juce::ScopedLock restoreGuard (restoreLock);
@@ -613,8 +621,6 @@ void BriskotaneAudioProcessor::setSlotMetadata (AbSlot slot, const juce::String&
 
     setSlotPresetKey (slot, storedKey);
 
-    auto mask = 0;
-
     if (hasBaseline)
     {
         SlotBaseline::Values limited {};
@@ -623,16 +629,48 @@ void BriskotaneAudioProcessor::setSlotMetadata (AbSlot slot, const juce::String&
             limited[i] = values[i] >= 0.0f ? juce::jmin (values[i], 1.0f) : 0.0f;
 
         setSlotBaselineBlob (slot, SlotBaseline::makeRecord (limited));
-        mask = dirty ? 1 : 0;
     }
     else
     {
         setSlotBaselineBlob (slot, {});
     }
 
-    // Bit 0 stands for "modified" when the source did not say which parameters changed.
     setSlotDirty (slot, mask);
     bumpSlotStateRevision();
+}
+
+bool BriskotaneAudioProcessor::takePresetThroughLiveState (const juce::File& file, juce::MemoryBlock& snapshot, juce::MemoryBlock& baseline)
+{
+    // The preset is read through the live state, which is then put back: only writeSlotSnapshot
+    // decides whether the live parameters change.
+    const auto kept = valueTreeState.copyState();
+
+    startSuppressionWindow (stateChangeWindowMs);
+    const auto loaded = loadPresetIntoLiveState (file);
+
+    if (loaded)
+    {
+        captureLiveSnapshot (snapshot);
+        baseline = makeBaselineBlob();
+        replaceLiveState (kept);
+    }
+
+    clearSuppressionWindow();
+    return loaded;
+}
+
+bool BriskotaneAudioProcessor::takePresetFromFile (const juce::File& file, juce::MemoryBlock& snapshot, juce::MemoryBlock& baseline)
+{
+    auto state = readPresetAsState (file);
+
+    if (! state.isValid())
+        return false;
+
+    // The baseline is the setup the slot now holds, not whatever is playing.
+    baseline = SlotBaseline::makeRecord (normalisedValuesIn (state));
+    SlotSnapshotTree::stripSlotSnapshot (state);
+    snapshot = wrapTree (state);
+    return true;
 }
 
 bool BriskotaneAudioProcessor::loadFactoryDefaultIntoSlot (AbSlot slot)
@@ -647,26 +685,16 @@ bool BriskotaneAudioProcessor::loadFactoryDefaultIntoSlot (AbSlot slot)
     if (defaultFile == juce::File())
         return false;
 
-    // The preset is read through the live state, which is then put back: only writeSlotSnapshot
-    // decides whether the live parameters change.
-    const auto kept = valueTreeState.copyState();
-
-    startSuppressionWindow (stateChangeWindowMs);
-    const auto loaded = loadPresetIntoLiveState (defaultFile);
-
+    // Resetting the slot in the background must not be heard, nor reach the host as automation:
+    // its setup comes from the file alone. The slot being played is loaded for real.
+    const auto active = (slot == slotA) == isStateA.load();
     juce::MemoryBlock snapshot, baseline;
 
-    if (loaded)
-    {
-        captureLiveSnapshot (snapshot);
-        baseline = makeBaselineBlob();
-        replaceLiveState (kept);
-    }
-
-    clearSuppressionWindow();
+    const auto taken = active ? takePresetThroughLiveState (defaultFile, snapshot, baseline)
+                              : takePresetFromFile (defaultFile, snapshot, baseline);
 
     // A load that did not happen leaves the slot's key and baseline naming what it holds.
-    if (! loaded || ! isCompatibleSnapshot (snapshot) || ! writeSlotSnapshot (slot, snapshot))
+    if (! taken || ! isCompatibleSnapshot (snapshot) || ! writeSlotSnapshot (slot, snapshot))
         return false;
 
     setSlotPresetKey (slot, "Factory/Default");

@@ -384,6 +384,16 @@ private:
     juce::File resolveExistingPreset (const juce::String& key) const;
     juce::String chooseDefaultPresetKey() const;
     bool loadPresetIntoLiveState (const juce::File& file);
+    // The parameter state a preset file describes, read without touching the live parameters:
+    // what the file names as loading it would set it, the rest at the live values. An invalid
+    // tree when the preset store would refuse the file.
+    juce::ValueTree readPresetAsState (const juce::File& file);
+    std::array<float, 14> normalisedValuesIn (const juce::ValueTree& state) const;
+    // A preset file as a slot snapshot and its baseline record: through the live state (which
+    // is put back afterwards), or read from the file alone so that nothing live changes.
+    bool takePresetThroughLiveState (const juce::File& file, juce::MemoryBlock& snapshot, juce::MemoryBlock& baseline);
+    bool takePresetFromFile (const juce::File& file, juce::MemoryBlock& snapshot, juce::MemoryBlock& baseline);
+    void storeSlotMetadata (AbSlot slot, const juce::String& key, int mask, bool hasBaseline, const std::vector<float>& values);
     // Slot A active, both snapshots and baselines taken from the live state, both keys set to
     // key, both slots clean; closes the suppression window.
     void adoptLiveStateInBothSlots (const juce::String& key);

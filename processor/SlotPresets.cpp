@@ -2,7 +2,55 @@
 
 #include "BriskotaneAudioProcessor.h"
 
+#include "BoundedXml.h"
+#include "SlotSnapshotTree.h"
+
 #include "presets/PresetManager.h"
+
+#include <cmath>
+
+namespace
+{
+    const juce::Identifier idProperty ("id");
+    const juce::Identifier valueProperty ("value");
+
+    bool isLegacyClipperEntry (const juce::ValueTree& entry)
+    {
+        return entry.getType().toString().equalsIgnoreCase ("PARAM") && entry.hasProperty (idProperty)
+            && entry.getProperty (idProperty).toString() == "Clipper";
+    }
+
+    // Old presets carried an on/off "Clipper" switch that the limiter choice has replaced. The
+    // store converts it when it loads such a file and keeps no trace of it; the last one in the
+    // document decides.
+    void takeLegacyClipper (juce::ValueTree tree, bool& found, bool& switchedOn)
+    {
+        if (isLegacyClipperEntry (tree))
+        {
+            found = true;
+            const auto text = tree.getProperty (valueProperty).toString().trim();
+            const auto value = text.containsOnly ("+-0123456789.") ? text.getDoubleValue() : 0.0;
+            switchedOn = std::isfinite (value) && value > 0.5;
+        }
+
+        for (int i = 0; i < tree.getNumChildren(); ++i)
+            takeLegacyClipper (tree.getChild (i), found, switchedOn);
+
+        for (int i = tree.getNumChildren(); --i >= 0;)
+            if (isLegacyClipperEntry (tree.getChild (i)))
+                tree.removeChild (i, nullptr);
+    }
+
+    // The entry a wholesale state replacement would bind the parameter to: the last one naming it.
+    juce::ValueTree lastEntryFor (const juce::ValueTree& state, const juce::String& parameterID)
+    {
+        for (int i = state.getNumChildren(); --i >= 0;)
+            if (state.getChild (i).getProperty (idProperty).toString() == parameterID)
+                return state.getChild (i);
+
+        return {};
+    }
+} // namespace
 
 juce::String BriskotaneAudioProcessor::normaliseKey (const juce::String& key) const
 {
@@ -42,4 +90,80 @@ bool BriskotaneAudioProcessor::loadPresetIntoLiveState (const juce::File& file)
     // The store refuses, changing nothing, a missing or unreadable file or one that is not a
     // parameter state of ours; the callers then leave keys and baselines as they were.
     return presetManager != nullptr && presetManager->loadPresetFile (file);
+}
+
+juce::ValueTree BriskotaneAudioProcessor::readPresetAsState (const juce::File& file)
+{
+    // Read the way the store reads it, so that a file it would refuse is refused here as well.
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return {};
+
+    const auto xml = BoundedXml::parseFile (file);
+
+    if (xml == nullptr || xml->getTagName() != "BRISKOTANEParams")
+        return {};
+
+    auto state = juce::ValueTree::fromXml (*xml);
+
+    if (! state.isValid())
+        return {};
+
+    state.removeProperty ("isStateA", nullptr);
+
+    bool legacyFound = false;
+    bool legacySwitchOn = false;
+    takeLegacyClipper (state, legacyFound, legacySwitchOn);
+    limitParameterValues (state);
+
+    // Each parameter the file names settles where loading the file would leave it: the value
+    // goes through the parameter's range and steps, and an entry without a value means the
+    // default. A parameter the file leaves out keeps its live value: the file has no say in it.
+    const auto live = valueTreeState.copyState();
+
+    for (int i = 0; i < numTrackedParameters; ++i)
+    {
+        const auto* param = trackedParameters[i];
+
+        if (param == nullptr)
+            continue;
+
+        auto entry = lastEntryFor (state, trackedIdStrings[i]);
+
+        if (! entry.isValid())
+        {
+            SlotSnapshotTree::copyParamChild (live, state, trackedIdStrings[i]);
+            continue;
+        }
+
+        const auto defaultPlain = param->convertFrom0to1 (param->getDefaultValue());
+        const auto plain = static_cast<float> (entry.getProperty (valueProperty, defaultPlain));
+        entry.setProperty (valueProperty, param->convertFrom0to1 (param->convertTo0to1 (plain)), nullptr);
+    }
+
+    // The old switch overrides whatever the same file says about the limiter.
+    if (legacyFound)
+    {
+        auto limiter = lastEntryFor (state, ParamIds::safeLimiterMode);
+
+        if (limiter.isValid())
+            limiter.setProperty (valueProperty, legacySwitchOn ? 1.0f : 0.0f, nullptr);
+    }
+
+    return state;
+}
+
+std::array<float, 14> BriskotaneAudioProcessor::normalisedValuesIn (const juce::ValueTree& state) const
+{
+    std::array<float, 14> values {};
+
+    for (int i = 0; i < numTrackedParameters; ++i)
+    {
+        const auto* param = trackedParameters[i];
+        const auto entry = lastEntryFor (state, trackedIdStrings[i]);
+
+        if (param != nullptr && entry.isValid())
+            values[static_cast<size_t> (i)] = param->convertTo0to1 (static_cast<float> (entry.getProperty (valueProperty)));
+    }
+
+    return values;
 }

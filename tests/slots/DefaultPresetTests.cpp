@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace SlotTestSupport;
 
@@ -45,6 +50,54 @@ namespace
         TestHelpers::setPlain (p, "ClipMode", 3.0f);
         p.setSlotPresetKey (slotA, "User/Before");
         p.captureSlotBaseline (slotA);
+    }
+
+    // Everything a host would hear about parameters: value reports and gestures.
+    struct HostReportCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++reports; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++reports; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++reports; }
+
+        int reports = 0;
+    };
+
+    std::vector<float> hostValuesOf (BriskotaneAudioProcessor& p)
+    {
+        std::vector<float> values;
+
+        for (auto* param : p.getParameters())
+            values.push_back (param->getValue());
+
+        return values;
+    }
+
+    juce::String liveStateText (BriskotaneAudioProcessor& p)
+    {
+        return p.valueTreeState.copyState().toXmlString();
+    }
+
+    // The setup playing while a slot in the background is reset: away from the default preset
+    // in every parameter the cases below look at.
+    void playSomethingElse (BriskotaneAudioProcessor& p)
+    {
+        moveAwayFromDefault (p);
+        TestHelpers::setPlain (p, "Drive", 60.0f);
+        TestHelpers::setPlain (p, "Output", 4.0f);
+        TestHelpers::setPlain (p, "Ceiling", -6.0f);
+        TestHelpers::setPlain (p, "OutputHPF", 120.0f);
+        TestHelpers::setPlain (p, "SafeLimiterMode", 2.0f);
+        TestHelpers::setPlain (p, "Bypass", 1.0f);
+    }
+
+    juce::XmlElement* paramEntry (juce::XmlElement& preset, const char* id)
+    {
+        for (auto* param : preset.getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == id)
+                return param;
+
+        return nullptr;
     }
 
     juce::MemoryBlock hostState()
@@ -282,5 +335,151 @@ TEST (DefaultPreset, WithoutTheDefaultFileTheKeyIsTheFirstFactoryOneIgnoringCase
         EXPECT_EQ (p.getSlotPresetKey (slotA), c.chosen);
         EXPECT_EQ (p.getSlotPresetKey (slotB), c.chosen);
         EXPECT_FLOAT_EQ (plainOf (p, "Drive"), c.drive);
+    }
+}
+
+TEST (ResetToDefault, ABackgroundSlotIsBuiltFromTheFileWithoutTouchingTheLiveParameters)
+{
+    struct Expected
+    {
+        const char* id;
+        float plain;
+    };
+
+    struct FileCase
+    {
+        const char* name;
+        std::function<void (juce::XmlElement&)> edit;
+        std::vector<Expected> expected;
+        std::vector<juce::String> keptLive; // left out of the file
+    };
+
+    const FileCase cases[] = {
+        { "the shipped default", [] (juce::XmlElement&) {},
+          { { "Drive", 0.0f }, { "ClipMode", 0.0f }, { "Output", 0.0f }, { "Ceiling", 0.0f }, { "SafeLimiterMode", 1.0f } }, {} },
+        { "parameters the file leaves out keep their live values",
+          [] (juce::XmlElement& preset)
+          {
+              preset.removeChildElement (paramEntry (preset, "Drive"), true);
+              preset.removeChildElement (paramEntry (preset, "OutputHPF"), true);
+              paramEntry (preset, "Output")->setAttribute ("value", -3.0);
+          },
+          { { "Drive", 60.0f }, { "OutputHPF", 120.0f }, { "Output", -3.0f }, { "ClipMode", 0.0f } },
+          { "Drive", "OutputHPF" } },
+        { "values settle where the parameters would put them",
+          [] (juce::XmlElement& preset)
+          {
+              paramEntry (preset, "Drive")->setAttribute ("value", 250.0);
+              paramEntry (preset, "ClipMode")->setAttribute ("value", 2.6);
+              paramEntry (preset, "Ceiling")->removeAttribute ("value");
+          },
+          { { "Drive", 100.0f }, { "ClipMode", 3.0f }, { "Ceiling", 0.0f } }, {} },
+        { "an old Clipper switch becomes the limiter choice",
+          [] (juce::XmlElement& preset)
+          {
+              paramEntry (preset, "SafeLimiterMode")->setAttribute ("value", 0.0);
+              auto* clipper = preset.createNewChildElement ("PARAM");
+              clipper->setAttribute ("id", "Clipper");
+              clipper->setAttribute ("value", 1.0);
+          },
+          { { "SafeLimiterMode", 1.0f }, { "Drive", 0.0f } }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // p resets its background slot B; reference resets its active slot A, which loads the file
+        // into the live parameters. Both start from the same setup and read the same file.
+        BriskotaneAudioProcessor p, reference;
+        playSomethingElse (p);
+        playSomethingElse (reference);
+
+        auto preset = juce::parseXML (defaultPresetFile (p));
+        ASSERT_NE (preset, nullptr);
+        c.edit (*preset);
+        const auto text = preset->toString();
+        const ReplacedDefaultPreset replaced (p, &text);
+
+        HostReportCounter host;
+        p.addListener (&host);
+        const auto hostValues = hostValuesOf (p);
+        const auto liveState = liveStateText (p);
+        const auto maskA = p.getSlotDirtyMask (slotA);
+        const auto baselineA = p.getSlotBaselineBlob (slotA);
+        const auto revision = p.getSlotStateRevision();
+        p.stateChanged.store (false);
+
+        ASSERT_TRUE (p.loadFactoryDefaultIntoSlot (slotB));
+        p.removeListener (&host);
+
+        // Nothing audible, nothing the host would record as automation.
+        EXPECT_EQ (host.reports, 0);
+        const auto after = hostValuesOf (p);
+        ASSERT_EQ (after.size(), hostValues.size());
+        EXPECT_EQ (std::memcmp (after.data(), hostValues.data(), after.size() * sizeof (float)), 0);
+        EXPECT_EQ (liveStateText (p), liveState);
+        EXPECT_FALSE (p.stateChanged.load());
+        EXPECT_FALSE (p.isInSuppressionWindow());
+
+        // Slot A keeps its key, baseline and modified bits; B is the clean default.
+        EXPECT_EQ (p.getSlotPresetKey (slotA), "User/Before");
+        EXPECT_EQ (p.getSlotDirtyMask (slotA), maskA);
+        EXPECT_EQ (p.getSlotBaselineBlob (slotA), baselineA);
+        EXPECT_EQ (p.getSlotPresetKey (slotB), "Factory/Default");
+        EXPECT_EQ (p.getSlotDirtyMask (slotB), 0);
+        EXPECT_FALSE (p.isSlotDirty (slotB));
+        EXPECT_GT (p.getSlotStateRevision(), revision);
+
+        const auto snapshot = storedSnapshot (p, slotB);
+
+        for (const auto& e : c.expected)
+            EXPECT_NEAR (snapshotValue (snapshot, e.id), e.plain, 1.0e-4f) << e.id;
+
+        EXPECT_TRUE (std::isnan (snapshotValue (snapshot, "Bypass")));
+        EXPECT_TRUE (std::isnan (snapshotValue (snapshot, "Clipper")));
+
+        // What the file names, the background slot holds as loading the file for real sets it,
+        // in the snapshot and in the baseline. What it leaves out, the slot takes from the live
+        // setup, baseline included. (A real load puts those parameters to their defaults.)
+        ASSERT_TRUE (reference.loadFactoryDefaultIntoSlot (slotA));
+        const auto baselineB = p.getSlotBaselineValues (slotB);
+        const auto referenceBaseline = reference.getSlotBaselineValues (slotA);
+
+        for (size_t i = 0; i < trackedParameterIds.size(); ++i)
+        {
+            const auto* id = trackedParameterIds[i];
+            SCOPED_TRACE (id);
+
+            if (std::find (c.keptLive.begin(), c.keptLive.end(), juce::String (id)) != c.keptLive.end())
+            {
+                EXPECT_FLOAT_EQ (snapshotValue (snapshot, id), plainOf (p, id));
+                EXPECT_FLOAT_EQ (baselineB[i], normalisedOf (p, id));
+                continue;
+            }
+
+            EXPECT_FLOAT_EQ (baselineB[i], referenceBaseline[i]);
+
+            if (juce::String (id) != "Bypass")
+            {
+                EXPECT_FLOAT_EQ (snapshotValue (snapshot, id), plainOf (reference, id));
+            }
+        }
+
+        // Switching to B plays the default; its baseline is that setup, so B stays clean and a
+        // knob moved away and back leaves it clean again.
+        p.selectSlotB();
+
+        for (const auto& e : c.expected)
+            EXPECT_NEAR (plainOf (p, e.id), e.plain, 1.0e-4f) << e.id;
+
+        EXPECT_FLOAT_EQ (plainOf (p, "Bypass"), 1.0f);
+        EXPECT_FALSE (p.isSlotDirty (slotB));
+
+        const auto output = plainOf (p, "Output");
+        TestHelpers::setPlain (p, "Output", 5.0f);
+        EXPECT_TRUE (p.isSlotDirty (slotB));
+        TestHelpers::setPlain (p, "Output", output);
+        EXPECT_FALSE (p.isSlotDirty (slotB));
     }
 }

@@ -93,7 +93,7 @@ TEST (SlotSwitch, LeavesFlagsMasksKeysAndBypassAlone)
     EXPECT_EQ (p.getSlotStateRevision(), settled);
 }
 
-TEST (SlotCopy, CopiesSetupKeyAndModifiedFlagButNotTheMask)
+TEST (SlotCopy, CopiesSetupKeyAndExactlyWhichParametersDiffer)
 {
     BriskotaneAudioProcessor p;
     EXPECT_TRUE (p.copySlot (slotA, slotA));
@@ -104,7 +104,7 @@ TEST (SlotCopy, CopiesSetupKeyAndModifiedFlagButNotTheMask)
     ASSERT_EQ (p.getSlotDirtyMask (slotA), (1 << 3) | (1 << 1));
 
     ASSERT_TRUE (p.copySlot (slotA, 7));
-    EXPECT_EQ (p.getSlotDirtyMask (slotB), 1);
+    EXPECT_EQ (p.getSlotDirtyMask (slotB), (1 << 3) | (1 << 1));
     EXPECT_TRUE (p.isSlotDirty (slotB));
     EXPECT_EQ (p.getSlotBaselineValues (slotB), p.getSlotBaselineValues (slotA));
     EXPECT_NEAR (snapshotValue (storedSnapshot (p, slotB), "Drive"), 42.0f, 1.0e-4f);
@@ -118,6 +118,20 @@ TEST (SlotCopy, CopiesSetupKeyAndModifiedFlagButNotTheMask)
     TestHelpers::setPlain (p, "Drive", 5.0f);
     ASSERT_TRUE (p.copySlot (slotA, slotB));
     EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 42.0f);
+    EXPECT_EQ (p.getSlotDirtyMask (slotB), (1 << 3) | (1 << 1));
+
+    // Once copied, the target's bits follow its own edits against the copied baseline: moving
+    // Drive back clears just that bit.
+    TestHelpers::setPlain (p, "Drive", 0.0f);
+    EXPECT_EQ (p.getSlotDirtyMask (slotB), 1 << 1);
+
+    // A clean slot copies as clean, also over a modified one.
+    p.selectSlotA();
+    p.captureSlotBaseline (slotA);
+    ASSERT_TRUE (p.isSlotDirty (slotB));
+    ASSERT_TRUE (p.copySlot (slotA, slotB));
+    EXPECT_EQ (p.getSlotDirtyMask (slotB), 0);
+    EXPECT_FALSE (p.isSlotDirty (slotB));
 }
 
 TEST (SlotSnapshots, ReadAndWriteRejectWhatIsNotAParameterState)
