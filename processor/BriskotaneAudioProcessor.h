@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "ParameterIds.h"
+#include "dsp/AlignDelay.h"
 #include "dsp/ClipEngine.h"
 #include "dsp/MeterSnapshot.h"
 #include "dsp/SafetyLimiter.h"
@@ -293,7 +294,6 @@ public:
     int preparedChannels = 0;
 
     // 20. Alignment delay lines: wet to the reported latency, dry for bypass and for delta
-    using AlignDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>;
     AlignDelay wetAlignDelay[2], dryMixDelay[2], dryDeltaDelay[2];
 
     // 21. Developer tuning values live in the clip engine; delta listening is the editor's

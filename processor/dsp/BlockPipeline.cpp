@@ -184,13 +184,8 @@ void BriskotaneAudioProcessor::alignWetLatency (juce::AudioBuffer<float>& chunk)
     {
         auto& line = wetAlignDelay[ch];
         auto* data = chunk.getWritePointer (ch);
-        line.setDelay (static_cast<float> (delay));
-
-        for (int i = 0; i < chunk.getNumSamples(); ++i)
-        {
-            line.pushSample (0, data[i]);
-            data[i] = line.popSample (0);
-        }
+        line.setDelay (delay);
+        line.process (data, data, chunk.getNumSamples());
     }
 }
 
@@ -220,35 +215,79 @@ bool BriskotaneAudioProcessor::detectStuckOutput (const juce::AudioBuffer<float>
 
 void BriskotaneAudioProcessor::applyDeltaListen (juce::AudioBuffer<float>& chunk) noexcept
 {
-    const auto delay = static_cast<float> (juce::jmin (juce::jmax (reportedLatency, 0), maxAlignDelay));
+    const auto delay = juce::jmin (juce::jmax (reportedLatency, 0), maxAlignDelay);
     const auto delta = deltaEnabled.load (std::memory_order_relaxed);
+    const auto numSamples = chunk.getNumSamples();
 
+    // The lines hear the dry signal whether or not delta is on, so switching it on is aligned
+    // from the first sample.
     for (int ch = 0; ch < juce::jmin (chunk.getNumChannels(), 2); ++ch)
     {
         auto& line = dryDeltaDelay[ch];
         auto* out = chunk.getWritePointer (ch);
-        const auto* dry = dryBuffer.getReadPointer (ch);
         line.setDelay (delay);
+        line.push (dryBuffer.getReadPointer (ch), numSamples);
 
-        for (int i = 0; i < chunk.getNumSamples(); ++i)
-        {
-            line.pushSample (0, dry[i]);
-            const auto aligned = line.popSample (0);
-
-            if (delta)
-                out[i] -= aligned;
-        }
+        if (delta)
+            line.forEachDelayedRun (numSamples, [out] (const float* aligned, int count, int offset)
+                                    { juce::FloatVectorOperations::subtract (out + offset, aligned, count); });
     }
 }
 
 void BriskotaneAudioProcessor::applyBypassMix (juce::AudioBuffer<float>& chunk) noexcept
 {
-    const auto delay = static_cast<float> (juce::jmin (juce::jmax (reportedLatency, 0), maxAlignDelay));
+    const auto delay = juce::jmin (juce::jmax (reportedLatency, 0), maxAlignDelay);
     const auto numChannels = juce::jmin (chunk.getNumChannels(), 2);
     const auto numSamples = chunk.getNumSamples();
 
+    const auto mix = [] (float w, float aligned, float& out)
+    {
+        if (w <= 1.0e-6f)
+            out = aligned;
+        else if (w < 0.999999f)
+            out = (1.0f - w) * aligned + w * out;
+    };
+
     for (int ch = 0; ch < numChannels; ++ch)
+    {
         dryMixDelay[ch].setDelay (delay);
+        dryMixDelay[ch].push (dryBuffer.getReadPointer (ch), numSamples);
+    }
+
+    if (! bypassWetRamp.isSmoothing())
+    {
+        // An idle ramp is one value for the whole chunk: fully wet leaves the chunk alone.
+        const auto w = bypassWetRamp.getCurrentValue();
+
+        if (w >= 0.999999f)
+            return;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* out = chunk.getWritePointer (ch);
+            dryMixDelay[ch].forEachDelayedRun (numSamples, [&] (const float* aligned, int count, int offset)
+                                               {
+                                                   for (int i = 0; i < count; ++i)
+                                                       mix (w, aligned[i], out[offset + i]);
+                                               });
+        }
+
+        return;
+    }
+
+    // A moving ramp takes one value per sample, shared by both channels.
+    float* outs[2] { chunk.getWritePointer (0), numChannels > 1 ? chunk.getWritePointer (1) : nullptr };
+    const float* runs[2][2] {};
+    int firstCount[2] { 0, 0 };
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        dryMixDelay[ch].forEachDelayedRun (numSamples, [&] (const float* aligned, int count, int offset)
+                                           {
+                                               runs[ch][offset == 0 ? 0 : 1] = aligned;
+
+                                               if (offset == 0)
+                                                   firstCount[ch] = count;
+                                           });
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -256,15 +295,8 @@ void BriskotaneAudioProcessor::applyBypassMix (juce::AudioBuffer<float>& chunk) 
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            auto& line = dryMixDelay[ch];
-            line.pushSample (0, dryBuffer.getSample (ch, i));
-            const auto aligned = line.popSample (0);
-            auto* out = chunk.getWritePointer (ch, i);
-
-            if (w <= 1.0e-6f)
-                *out = aligned;
-            else if (w < 0.999999f)
-                *out = (1.0f - w) * aligned + w * *out;
+            const auto aligned = i < firstCount[ch] ? runs[ch][0][i] : runs[ch][1][i - firstCount[ch]];
+            mix (w, aligned, outs[ch][i]);
         }
     }
 }

@@ -19,51 +19,64 @@ bool StuckOutputDetector::process (const juce::AudioBuffer<float>& wet, const ju
     const auto opposedWindow = juce::jmax (1, juce::roundToInt (0.1f * sampleRate));
     const auto numSamples = juce::jmin (wet.getNumSamples(), dry.getNumSamples());
 
-    bool stuck = false;
+    const auto oneMinusA = 1.0f - a;
+    const auto oneMinusB = 1.0f - b;
 
-    for (int ch = 0; ch < juce::jmin (numChannels, 2); ++ch)
+    // One step of one channel's record; true once its count reaches the limit.
+    const auto step = [&] (Record& rec, float wv, float dv) noexcept
     {
-        auto& rec = records[ch];
-        const auto* w = wet.getReadPointer (ch);
-        const auto* d = dry.getReadPointer (ch);
+        if (! std::isfinite (wv) || ! std::isfinite (dv))
+            return false;
+
+        rec.wetMean = a * rec.wetMean + oneMinusA * wv;
+        rec.dryMean = a * rec.dryMean + oneMinusA * dv;
+        rec.wetDeviation = oneMinusB * std::abs (wv - rec.wetMean) + b * rec.wetDeviation;
+        rec.dryDeviation = oneMinusB * std::abs (dv - rec.dryMean) + b * rec.dryDeviation;
+        rec.wetChange = oneMinusB * std::abs (wv - rec.previousWet) + b * rec.wetChange;
+        rec.dryChange = oneMinusB * std::abs (dv - rec.previousDry) + b * rec.dryChange;
+        rec.previousWet = wv;
+        rec.previousDry = dv;
+
+        const auto opposed = dv * rec.wetMean < 0.0f && std::abs (dv) > 1.0e-3f;
+        rec.samplesSinceDryOpposed = opposed ? 0 : juce::jmin (rec.samplesSinceDryOpposed + 1, opposedWindow);
+
+        const auto inputExplainsOutput = rec.samplesSinceDryOpposed >= opposedWindow;
+
+        const auto wetStatic = (std::abs (rec.wetMean) > 0.05f) & (rec.wetDeviation < 0.0015f) & (rec.wetChange < 0.0015f);
+        const auto drySilent = (std::abs (rec.dryMean) <= 1.0e-5f) & (rec.dryDeviation <= 1.0e-5f) & (rec.dryChange <= 1.0e-5f);
+        const auto dryStatic = (! drySilent) & (rec.dryDeviation < 0.0015f) & (rec.dryChange < 0.0015f);
+        const auto differs = (std::abs (rec.wetMean - rec.dryMean) > 0.02f) | (rec.dryDeviation > 0.003f) | (rec.dryChange > 0.003f);
+        const auto counts = wetStatic & (! dryStatic) & differs & (! inputExplainsOutput);
+
+        rec.count = counts ? juce::jmin (rec.count + 1, limit) : 0;
+        return rec.count >= limit;
+    };
+
+    // The two channels' records are independent; running them side by side lets their
+    // recursions overlap.
+    bool stuck = false;
+    const auto numDetected = juce::jmin (numChannels, 2);
+
+    if (numDetected == 2)
+    {
+        const auto* w0 = wet.getReadPointer (0);
+        const auto* d0 = dry.getReadPointer (0);
+        const auto* w1 = wet.getReadPointer (1);
+        const auto* d1 = dry.getReadPointer (1);
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto wv = w[i];
-            const auto dv = d[i];
-
-            if (! std::isfinite (wv) || ! std::isfinite (dv))
-                continue;
-
-            rec.wetMean = a * rec.wetMean + (1.0f - a) * wv;
-            rec.dryMean = a * rec.dryMean + (1.0f - a) * dv;
-            rec.wetDeviation = (1.0f - b) * std::abs (wv - rec.wetMean) + b * rec.wetDeviation;
-            rec.dryDeviation = (1.0f - b) * std::abs (dv - rec.dryMean) + b * rec.dryDeviation;
-            rec.wetChange = (1.0f - b) * std::abs (wv - rec.previousWet) + b * rec.wetChange;
-            rec.dryChange = (1.0f - b) * std::abs (dv - rec.previousDry) + b * rec.dryChange;
-            rec.previousWet = wv;
-            rec.previousDry = dv;
-
-            if (dv * rec.wetMean < 0.0f && std::abs (dv) > 1.0e-3f)
-                rec.samplesSinceDryOpposed = 0;
-            else
-                rec.samplesSinceDryOpposed = juce::jmin (rec.samplesSinceDryOpposed + 1, opposedWindow);
-
-            const auto inputExplainsOutput = rec.samplesSinceDryOpposed >= opposedWindow;
-
-            const auto wetStatic = std::abs (rec.wetMean) > 0.05f && rec.wetDeviation < 0.0015f && rec.wetChange < 0.0015f;
-            const auto drySilent = std::abs (rec.dryMean) <= 1.0e-5f && rec.dryDeviation <= 1.0e-5f && rec.dryChange <= 1.0e-5f;
-            const auto dryStatic = ! drySilent && rec.dryDeviation < 0.0015f && rec.dryChange < 0.0015f;
-            const auto differs = std::abs (rec.wetMean - rec.dryMean) > 0.02f || rec.dryDeviation > 0.003f || rec.dryChange > 0.003f;
-
-            if (wetStatic && ! dryStatic && differs && ! inputExplainsOutput)
-                rec.count = juce::jmin (rec.count + 1, limit);
-            else
-                rec.count = 0;
-
-            if (rec.count >= limit)
-                stuck = true;
+            stuck |= step (records[0], w0[i], d0[i]);
+            stuck |= step (records[1], w1[i], d1[i]);
         }
+    }
+    else if (numDetected == 1)
+    {
+        const auto* w0 = wet.getReadPointer (0);
+        const auto* d0 = dry.getReadPointer (0);
+
+        for (int i = 0; i < numSamples; ++i)
+            stuck |= step (records[0], w0[i], d0[i]);
     }
 
     return stuck;
