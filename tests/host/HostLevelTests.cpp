@@ -8,6 +8,10 @@
 
 namespace
 {
+    // Values that travel through the plug-in's own message thread are polled; under a loaded
+    // machine that thread can lag, and the poll ends as soon as the value arrives anyway.
+    constexpr int messageThreadTimeoutMs = 15000;
+
     juce::File bundlePath()
     {
         // The module's folder is BRISKOTANE.vst3/Contents/<arch>.
@@ -148,7 +152,7 @@ TEST_F (HostFixture, StateTravelsThroughTheVst3Interface)
     {
         const auto ok = TestHelpers::pumpUntil ([&, n = name, v = value]
                                                 { return std::abs (findParameter (*second, n)->getValue() - v) < 1.0e-4f; },
-                                                3000);
+                                                messageThreadTimeoutMs);
         EXPECT_TRUE (ok) << name << ": " << findParameter (*second, name)->getValue();
     }
 }
@@ -168,7 +172,7 @@ TEST_F (HostFixture, LatencyIsReportedForOversamplingAtPrepare)
 
         // The wrapper passes the new latency through its own message thread.
         const auto expectNonZero = rate < 192000.0;
-        const auto ok = TestHelpers::pumpUntil ([&] { return (plugin->getLatencySamples() > 0) == expectNonZero; }, 3000);
+        const auto ok = TestHelpers::pumpUntil ([&] { return (plugin->getLatencySamples() > 0) == expectNonZero; }, messageThreadTimeoutMs);
         EXPECT_TRUE (ok) << rate << " Hz: latency " << plugin->getLatencySamples();
 
         plugin->releaseResources();
@@ -191,12 +195,15 @@ TEST_F (HostFixture, LatencyFollowsAnOversamplingChangeWhilePlaying)
         auto* oversampling = findParameter (*plugin, "Oversampling");
         ASSERT_NE (oversampling, nullptr);
 
+        // The first prepare loads the default preset on the plug-in's message thread; let it
+        // land before the "user" changes anything, or it would put "ZERO" back. A Drive away
+        // from the default shows when it has: the preset puts it back to 0.
+        auto* drive = findParameter (*plugin, "Drive");
+        drive->setValueNotifyingHost (0.5f);
+
         plugin->prepareToPlay (c.rate, 512);
         ASSERT_EQ (plugin->getLatencySamples(), 0);
-
-        // The first prepare loads the default preset on the plug-in's message thread; let it
-        // land before the "user" changes anything, or it would put "ZERO" back.
-        TestHelpers::pumpUntil ([] { return false; }, 400);
+        ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return drive->getValue() == 0.0f; }, messageThreadTimeoutMs));
 
         juce::AudioBuffer<float> buffer (2, 512);
         juce::MidiBuffer midi;
@@ -211,7 +218,7 @@ TEST_F (HostFixture, LatencyFollowsAnOversamplingChangeWhilePlaying)
                                                plugin->processBlock (buffer, midi);
                                                return plugin->getLatencySamples() == expected;
                                            },
-                                           3000);
+                                           messageThreadTimeoutMs);
         };
 
         oversampling->setValueNotifyingHost (0.5f); // HQ
