@@ -3,6 +3,7 @@
 #include "../ParameterIds.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -38,6 +39,20 @@ void ClipEngine::prepare (double sampleRate, int maxBlockSize, float engineRate,
 
     for (auto* list : { &ceilingGains, &driveValues, &msPostAmounts, &midGains, &sideGains, &outputGains })
         list->assign (size, 0.0f);
+
+    // The clip stage runs at up to four times the host rate.
+    const auto engineSize = 4 * size;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (auto* list : { &clipLists.in[ch], &clipLists.envelope[ch], &clipLists.slew[ch], &clipLists.divided[ch],
+                            &clipLists.driven[ch], &clipLists.shaped[ch] })
+            list->assign (engineSize, 0.0f);
+
+    clipLists.intensity.assign (engineSize, 0.0f);
+    clipLists.scratch.assign (4 * engineSize, 0.0f);
+    clipLists.wet.assign (size, 0.0f);
+    clipLists.level.assign (size, 0.0f);
+    clipLists.toneLowPassOn.assign (size, 0);
 
     const auto rate = static_cast<float> (sampleRate > 0.0 ? sampleRate : 44100.0);
     const juce::dsp::ProcessSpec spec { static_cast<double> (rate), static_cast<juce::uint32> (size), 1 };
@@ -355,6 +370,21 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
     auto* chR = stereo ? block.getChannelPointer (1) : nullptr;
     float minRatio[2] { 1.0f, 1.0f };
 
+    const auto toDb = [] (float ratio)
+    {
+        if (ratio >= 1.0f)
+            return 0.0f;
+
+        return ratio > 0.0f ? juce::jlimit (-60.0f, 0.0f, 20.0f * std::log10 (ratio)) : -60.0f;
+    };
+
+    if (clipBlockInPasses (chL, chR, numSamples, factor, baseSamples, mode, preOn, postOn, attack, release, settings, minRatio))
+    {
+        engineGainReductionDb[0] = toDb (minRatio[0]);
+        engineGainReductionDb[1] = stereo ? toDb (minRatio[1]) : engineGainReductionDb[0];
+        return;
+    }
+
     const auto clipChannel = [&] (float* data, int k, float in, int ch, float env, float slew, float c, float drv)
     {
         const auto x = in / c;
@@ -434,14 +464,6 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
         }
     }
 
-    const auto toDb = [] (float ratio)
-    {
-        if (ratio >= 1.0f)
-            return 0.0f;
-
-        return ratio > 0.0f ? juce::jlimit (-60.0f, 0.0f, 20.0f * std::log10 (ratio)) : -60.0f;
-    };
-
     engineGainReductionDb[0] = toDb (minRatio[0]);
     engineGainReductionDb[1] = stereo ? toDb (minRatio[1]) : engineGainReductionDb[0];
 }
@@ -455,22 +477,7 @@ float ClipEngine::shapeSample (float x, int mode, float drive, float env, float 
 
     const auto d = juce::jlimit (0.0f, 1.0f, drive);
 
-    const auto modeDb = settings.modeGainDb[(size_t) mode] + settings.modeTrimDb[(size_t) mode];
-
-    if (d != driveLevel.drive || mode != driveLevel.mode || settings.drive != driveLevel.driveOn
-        || modeDb != driveLevel.modeDb)
-    {
-        driveLevel.drive = d;
-        driveLevel.mode = mode;
-        driveLevel.driveOn = settings.drive;
-        driveLevel.modeDb = modeDb;
-        driveLevel.h = settings.drive ? ClipShapers::wetCurve (d) : 0.0f;
-        driveLevel.g = settings.drive ? ClipShapers::intensityCurve (d) : 0.0f;
-
-        // The mode's level correction grows with the wet amount, so drive 0 stays at unity.
-        const auto levelDb = modeDb * driveLevel.h;
-        driveLevel.level = levelDb <= -100.0f ? 0.0f : std::pow (10.0f, levelDb / 20.0f);
-    }
+    driveLevelFor (d, mode, settings);
 
     const auto h = driveLevel.h;
     const auto g = driveLevel.g;
@@ -495,6 +502,187 @@ float ClipEngine::shapeSample (float x, int mode, float drive, float env, float 
     const auto out = (x + (y - x) * h) * driveLevel.level;
 
     return juce::jlimit (-1.0f, 1.0f, dcBlendStage (out, channel));
+}
+
+const ClipEngine::DriveLevel& ClipEngine::driveLevelFor (float d, int mode, const ShaperSettings& settings) noexcept
+{
+    const auto modeDb = settings.modeGainDb[(size_t) mode] + settings.modeTrimDb[(size_t) mode];
+
+    if (d != driveLevel.drive || mode != driveLevel.mode || settings.drive != driveLevel.driveOn
+        || modeDb != driveLevel.modeDb)
+    {
+        driveLevel.drive = d;
+        driveLevel.mode = mode;
+        driveLevel.driveOn = settings.drive;
+        driveLevel.modeDb = modeDb;
+        driveLevel.h = settings.drive ? ClipShapers::wetCurve (d) : 0.0f;
+        driveLevel.g = settings.drive ? ClipShapers::intensityCurve (d) : 0.0f;
+
+        // The mode's level correction grows with the wet amount, so drive 0 stays at unity.
+        const auto levelDb = modeDb * driveLevel.h;
+        driveLevel.level = levelDb <= -100.0f ? 0.0f : std::pow (10.0f, levelDb / 20.0f);
+    }
+
+    return driveLevel;
+}
+
+//==============================================================================
+bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int factor, int baseSamples, int mode,
+                                    bool preOn, bool postOn, float attack, float release,
+                                    const ShaperSettings& settings, float (&minRatio)[2]) noexcept
+{
+    auto& lists = clipLists;
+    const auto n = static_cast<size_t> (numSamples);
+    const auto stereo = chR != nullptr;
+    const auto dual = dualMono;
+
+    if (n > lists.intensity.size() || static_cast<size_t> (baseSamples) > lists.wet.size()
+        || 4 * n > lists.scratch.size())
+        return false;
+
+    // Drive per host sample. A sample without drive skips the shaper and the tone filters, so a
+    // block that holds one goes through the sample-by-sample form.
+    for (int j = 0; j < baseSamples; ++j)
+    {
+        const auto d = juce::jlimit (0.0f, 1.0f, driveValues[(size_t) j]);
+        const auto& level = driveLevelFor (d, mode, settings);
+
+        if (level.h <= 1.0e-8f && level.g <= 1.0e-8f)
+            return false;
+
+        lists.wet[(size_t) j] = level.h;
+        lists.level[(size_t) j] = level.level;
+        lists.toneLowPassOn[(size_t) j] = (mode == ClipMode::Tape && d > 1.0e-6f) ? 1 : 0;
+    }
+
+    // The factor is 1, 2 or 4 in practice: a shift instead of a division per sample.
+    const auto shift = (factor & (factor - 1)) == 0 ? std::countr_zero (static_cast<unsigned> (factor)) : -1;
+    const auto hostIndex = [factor, baseSamples, shift] (int k)
+    { return static_cast<size_t> (juce::jlimit (0, baseSamples - 1, shift >= 0 ? k >> shift : k / factor)); };
+
+    // Pass 1: low-cut and level detector, one sample after another as before.
+    auto* inL = lists.in[0].data();
+    auto* inR = lists.in[1].data();
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        auto l = chL[k];
+        auto r = stereo ? chR[k] : 0.0f;
+
+        if (preOn)
+        {
+            l = preLowCut[0].process (l);
+
+            if (stereo)
+                r = preLowCut[1].process (r);
+        }
+
+        float levelL, levelR;
+
+        if (stereo && ! dual)
+            levelL = levelR = std::sqrt ((l * l + r * r) * 0.5f);
+        else
+        {
+            levelL = std::abs (l);
+            levelR = std::abs (r);
+        }
+
+        const auto qL = levelL > envelope[0] ? attack : release;
+        envelope[0] = (1.0f - qL) * levelL + qL * envelope[0];
+
+        if (stereo)
+        {
+            const auto qR = levelR > envelope[1] ? attack : release;
+            envelope[1] = (1.0f - qR) * levelR + qR * envelope[1];
+        }
+
+        const auto dL = std::abs (l - previousSample[0]);
+        const auto dR = stereo ? std::abs (r - previousSample[1]) : dL;
+        previousSample[0] = l;
+        previousSample[1] = r;
+
+        inL[k] = l;
+        inR[k] = r;
+        lists.envelope[0][(size_t) k] = envelope[0];
+        lists.envelope[1][(size_t) k] = envelope[1];
+        lists.slew[0][(size_t) k] = dual ? dL : juce::jmax (dL, dR);
+        lists.slew[1][(size_t) k] = dual ? dR : juce::jmax (dL, dR);
+        lists.intensity[(size_t) k] = driveLevelFor (juce::jlimit (0.0f, 1.0f, driveValues[hostIndex (k)]), mode, settings).g;
+    }
+
+    // Pass 2: each channel's shaper over the whole block.
+    const auto m = juce::jlimit (-0.05f, 0.05f, settings.stereoMismatch);
+    const auto push = juce::jlimit (0.0f, 8.0f, settings.saturationPush);
+    const auto numClipped = stereo ? 2 : 1;
+
+    for (int ch = 0; ch < numClipped; ++ch)
+    {
+        const auto side = ch == 0 ? 1.0f : -1.0f;
+        const auto* in = lists.in[ch].data();
+        auto* divided = lists.divided[ch].data();
+        auto* driven = lists.driven[ch].data();
+        const auto* g = lists.intensity.data();
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const auto c = juce::jmax (ceilingGains[hostIndex (k)], 1.0e-7f);
+            divided[k] = in[k] / c;
+            driven[k] = juce::jlimit (-3.0f, 3.0f, divided[k] * (1.0f + m * side) * (1.0f + push * g[k]));
+        }
+
+        ClipShapers::shapeBlock (mode, driven, g, lists.envelope[ch].data(), lists.slew[ch].data(), numSamples,
+                                 shaperState[ch][mode], settings, lists.shaped[ch].data(), lists.scratch.data());
+    }
+
+    // Pass 3: tone filters, wet mix, DC blend, the ceiling and the gain reduction, both
+    // channels per sample so the DC cross-fade moves at the same sample for both.
+    float* outs[2] { chL, chR };
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto j = hostIndex (k);
+        const auto c = juce::jmax (ceilingGains[j], 1.0e-7f);
+        const auto h = lists.wet[j];
+        const auto level = lists.level[j];
+
+        for (int ch = 0; ch < numClipped; ++ch)
+        {
+            const auto x = lists.divided[ch][(size_t) k];
+            auto y = lists.shaped[ch][(size_t) k];
+
+            y = tonePeak1[ch].process (y);
+            y = tonePeak2[ch].process (y);
+
+            if (lists.toneLowPassOn[j] != 0)
+                y = toneLowPass[ch].process (y);
+
+            const auto wetOut = (x + (y - x) * h) * level;
+            const auto shaped = juce::jlimit (-1.0f, 1.0f, dcBlendStage (wetOut, ch));
+
+            if (std::abs (x) > 1.0f)
+                minRatio[ch] = juce::jmin (minRatio[ch], (std::abs (shaped) + 1.0e-9f) / (std::abs (x) + 1.0e-9f));
+
+            auto out = shaped == x ? lists.in[ch][(size_t) k] : c * shaped;
+
+            if (postOn)
+                out = postLowCut[ch].process (out);
+
+            outs[ch][k] = juce::jlimit (-c, c, out);
+        }
+
+        if (dcCrossfading && --dcCrossfadeCountdown <= 0)
+        {
+            dcCurrentSet = juce::jlimit (0, 1, dcOtherSet);
+            dcOtherSet = 1 - dcCurrentSet;
+            dcCrossfading = false;
+            dcCrossfadeCountdown = 0;
+
+            for (auto& ramp : dcCrossfadeRamp)
+                ramp.setCurrentAndTargetValue (0.0f);
+        }
+    }
+
+    return true;
 }
 
 float ClipEngine::dcBlendStage (float x, int channel) noexcept

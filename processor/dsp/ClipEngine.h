@@ -122,6 +122,30 @@ private:
 
     DriveLevel driveLevel;
 
+    // Per-sample working lists of the block form of the clip stage, sized at prepare for four
+    // times the longest chunk: per channel the detector's input, envelope and change, the
+    // divided and driven signals and the shaper output; the intensity per engine sample; the
+    // shapers' scratch. A block that does not fit takes the sample-by-sample form.
+    struct ClipLists
+    {
+        std::vector<float> in[2], envelope[2], slew[2], divided[2], driven[2], shaped[2];
+        std::vector<float> intensity, scratch;
+        std::vector<float> wet, level;
+        std::vector<char> toneLowPassOn;
+    };
+
+    ClipLists clipLists;
+
+    // Works out the wet amount, intensity and level of the mode for one drive value, reusing the
+    // last result while nothing moved.
+    const DriveLevel& driveLevelFor (float drive, int mode, const ShaperSettings& settings) noexcept;
+
+    // The per-sample loop of the clip stage in passes (detector, shaper, filters), for blocks
+    // where every sample is driven; false (nothing touched) when it cannot take the block.
+    bool clipBlockInPasses (float* chL, float* chR, int numSamples, int factor, int baseSamples, int mode,
+                            bool preOn, bool postOn, float attack, float release, const ShaperSettings& settings,
+                            float (&minRatio)[2]) noexcept;
+
     void preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate) noexcept;
     void postStage (juce::AudioBuffer<float>& chunk) noexcept;
     bool listsHold (int numSamples) const noexcept;

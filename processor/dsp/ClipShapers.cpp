@@ -12,90 +12,121 @@ namespace ClipShapers
     {
         float clampUnit (float v) noexcept { return std::clamp (v, -1.0f, 1.0f); }
 
-        // e^x - 1 for x in [0, 40], in double so that the float result of tanh below is
-        // rounded from a value far more exact than float. Written without branches or library
-        // calls: the shapers call it several times per sample, and libm's tanhf is the slowest
-        // part of the clip stage.
-        inline double expm1NonNegative (double x) noexcept
-        {
-            constexpr double log2e = 1.4426950408889634;
-            constexpr double ln2 = 0.6931471805599453;
-            constexpr double shifter = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+        // The hyperbolic tangent through e^2|v| - 1 (range reduction to |r| <= ln2 / 2 and a
+        // Taylor series), within a few float roundings of std::tanh. It has no branch and no
+        // library call, so the vector form below gives the same value lane by lane; libm's
+        // tanhf was the slowest part of the clip stage. The shapers only pass finite values.
+        constexpr float tanhLog2e = 1.44269504f;
+        constexpr float tanhLn2Hi = 0.693359375f;
+        constexpr float tanhLn2Lo = -2.12194440e-4f;
+        constexpr float tanhShifter = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+        constexpr float tanhLimit = 9.5f;          // tanh is 1 in float from about 9.01 on
 
-            const auto t = x * log2e + shifter;
-            const auto n = t - shifter;
-            const auto r = x - n * ln2; // |r| <= ln2 / 2
-
-            // e^r - 1 by its Taylor series up to r^8 (the rest is below 1e-9 of the result).
-            auto p = 1.0 / 40320.0;
-            p = p * r + 1.0 / 5040.0;
-            p = p * r + 1.0 / 720.0;
-            p = p * r + 1.0 / 120.0;
-            p = p * r + 1.0 / 24.0;
-            p = p * r + 1.0 / 6.0;
-            p = p * r + 0.5;
-            p = p * r + 1.0;
-            p = p * r;
-
-            // 2^n from the integer that the shifter left in the low bits of t.
-            const auto exponent = std::bit_cast<std::int64_t> (t) - std::bit_cast<std::int64_t> (shifter);
-            const auto scale = std::bit_cast<double> (static_cast<std::uint64_t> (exponent + 1023) << 52);
-            return scale * p + (scale - 1.0);
-        }
-
-        // The hyperbolic tangent, equal to std::tanh up to the last bit of a float.
         inline float tanhOf (float v) noexcept
         {
-            const auto a = std::min (std::abs (static_cast<double> (v)), 20.0); // tanh(20) is 1 in float
-            const auto e = expm1NonNegative (2.0 * a);
-            return std::copysign (static_cast<float> (e / (e + 2.0)), v);
+            const auto signBit = std::bit_cast<std::uint32_t> (v) & 0x80000000u;
+            const auto magnitude = static_cast<std::int32_t> (std::bit_cast<std::uint32_t> (v) & 0x7fffffffu);
+            const auto a = std::bit_cast<float> (std::min (magnitude, std::bit_cast<std::int32_t> (tanhLimit)));
+            const auto x = 2.0f * a;
+
+            const auto t = x * tanhLog2e + tanhShifter;
+            const auto n = t - tanhShifter;
+            const auto r = (x - n * tanhLn2Hi) - n * tanhLn2Lo;
+
+            auto p = 1.0f / 5040.0f;
+            p = p * r + 1.0f / 720.0f;
+            p = p * r + 1.0f / 120.0f;
+            p = p * r + 1.0f / 24.0f;
+            p = p * r + 1.0f / 6.0f;
+            p = p * r + 0.5f;
+            p = p * r + 1.0f;
+            p = p * r;
+
+            const auto scaleBits = (std::bit_cast<std::uint32_t> (t) - std::bit_cast<std::uint32_t> (tanhShifter) + 127u) << 23;
+            const auto scale = std::bit_cast<float> (scaleBits);
+            const auto e = scale * p + (scale - 1.0f);
+            return std::bit_cast<float> (std::bit_cast<std::uint32_t> (e / (e + 2.0f)) | signBit);
+        }
+
+        using Float4 = float __attribute__ ((vector_size (16)));
+        using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+
+        template <typename To, typename From>
+        To bitsOf (const From& from) noexcept
+        {
+            To to;
+            std::memcpy (&to, &from, sizeof (to));
+            return to;
+        }
+
+        // tanhOf on four values at once, lane by lane the same arithmetic.
+        inline Float4 tanhOf4 (Float4 v) noexcept
+        {
+            const auto bits = bitsOf<Int4> (v);
+            const Int4 signBit = bits & static_cast<std::int32_t> (0x80000000u);
+            Int4 magnitude = bits & 0x7fffffff;
+            const Int4 limit = Int4 {} + std::bit_cast<std::int32_t> (tanhLimit);
+            magnitude = magnitude < limit ? magnitude : limit;
+            const auto x = 2.0f * bitsOf<Float4> (magnitude);
+
+            const auto t = x * tanhLog2e + tanhShifter;
+            const auto n = t - tanhShifter;
+            const auto r = (x - n * tanhLn2Hi) - n * tanhLn2Lo;
+
+            Float4 p = Float4 {} + 1.0f / 5040.0f;
+            p = p * r + 1.0f / 720.0f;
+            p = p * r + 1.0f / 120.0f;
+            p = p * r + 1.0f / 24.0f;
+            p = p * r + 1.0f / 6.0f;
+            p = p * r + 0.5f;
+            p = p * r + 1.0f;
+            p = p * r;
+
+            const Int4 scaleBits = (bitsOf<Int4> (t) - std::bit_cast<std::int32_t> (tanhShifter) + 127) << 23;
+            const auto scale = bitsOf<Float4> (scaleBits);
+            const auto e = scale * p + (scale - 1.0f);
+            const Float4 q = e / (e + 2.0f);
+            return bitsOf<Float4> (bitsOf<Int4> (q) | signBit);
+        }
+
+        // tanh of n values in place.
+        void tanhBlock (float* values, int n) noexcept
+        {
+            int i = 0;
+
+            for (; i + 4 <= n; i += 4)
+            {
+                Float4 v;
+                std::memcpy (&v, values + i, sizeof (v));
+                v = tanhOf4 (v);
+                std::memcpy (values + i, &v, sizeof (v));
+            }
+
+            for (; i < n; ++i)
+                values[i] = tanhOf (values[i]);
         }
 
         float tanhNorm (float k) noexcept { return std::max (tanhOf (k), 0.05f); }
 
-        // Four tanh at once (the same arithmetic as tanhOf, lane by lane): the shapers that need
-        // several per sample get them in one pass of vector instructions.
-        using Double4 = double __attribute__ ((vector_size (32)));
-        using Int4 = std::int64_t __attribute__ ((vector_size (32)));
-        using Float4 = float __attribute__ ((vector_size (16)));
-
-        inline Float4 tanhOf4 (Float4 v) noexcept
+        // The four tanh arguments of asymmetricTanh, and its result from their tanh values.
+        struct AsymmetricArgs
         {
-            constexpr double log2e = 1.4426950408889634;
-            constexpr double ln2 = 0.6931471805599453;
-            constexpr double shifter = 6755399441055744.0;
+            float ku, k, kpBias, kp;
+        };
 
-            auto a = __builtin_convertvector (v, Double4);
-            a = a < 0.0 ? -a : a;
-            a = a < 20.0 ? a : 20.0;
-            const auto x = 2.0 * a;
+        inline AsymmetricArgs asymmetricArgs (float x, float bias, float kPos, float kNeg) noexcept
+        {
+            const auto kp = std::max (kPos, 0.05f);
+            const auto kn = std::max (kNeg, 0.05f);
+            const auto u = x + bias;
+            const auto k = u >= 0.0f ? kp : kn;
+            return { k * u, k, kp * bias, kp };
+        }
 
-            const auto t = x * log2e + shifter;
-            const auto n = t - shifter;
-            const auto r = x - n * ln2;
-
-            Double4 p = r * (1.0 / 40320.0) + 1.0 / 5040.0;
-            p = p * r + 1.0 / 720.0;
-            p = p * r + 1.0 / 120.0;
-            p = p * r + 1.0 / 24.0;
-            p = p * r + 1.0 / 6.0;
-            p = p * r + 0.5;
-            p = p * r + 1.0;
-            p = p * r;
-
-            Int4 bits;
-            std::memcpy (&bits, &t, sizeof (bits));
-            bits = (bits - std::bit_cast<std::int64_t> (shifter) + 1023) << 52;
-            Double4 scale;
-            std::memcpy (&scale, &bits, sizeof (scale));
-
-            const auto e = scale * p + (scale - 1.0);
-            auto out = __builtin_convertvector (e / (e + 2.0), Float4);
-
-            for (int i = 0; i < 4; ++i)
-                out[i] = std::copysign (out[i], v[i]);
-
-            return out;
+        // The second term takes away the static offset that the bias alone would leave.
+        inline float asymmetricFromTanh (float tku, float tk, float tkpBias, float tkp) noexcept
+        {
+            return tku / std::max (tk, 0.05f) - tkpBias / std::max (tkp, 0.05f);
         }
     } // namespace
 
@@ -142,14 +173,9 @@ namespace ClipShapers
 
     float asymmetricTanh (float x, float bias, float kPos, float kNeg) noexcept
     {
-        const auto kp = std::max (kPos, 0.05f);
-        const auto kn = std::max (kNeg, 0.05f);
-        const auto u = x + bias;
-        const auto k = u >= 0.0f ? kp : kn;
-
-        // The second term takes away the static offset that the bias alone would leave.
-        const auto t = tanhOf4 (Float4 { k * u, k, kp * bias, kp });
-        return t[0] / std::max (t[1], 0.05f) - t[2] / std::max (t[3], 0.05f);
+        const auto args = asymmetricArgs (x, bias, kPos, kNeg);
+        const auto t = tanhOf4 (Float4 { args.ku, args.k, args.kpBias, args.kp });
+        return asymmetricFromTanh (t[0], t[1], t[2], t[3]);
     }
 
     float normalisedTanh (float x, float k) noexcept
@@ -309,6 +335,302 @@ namespace ClipShapers
                 return dcStep ((1.0f - w) * asymmetricTanh (v - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g) + w * Xc,
                                state, s.dcCoefficient);
             }
+        }
+    }
+
+    //==============================================================================
+    // The block form: each mode's formula in passes, so that the tanh calls of a whole run go
+    // through the vector form at once. Every pass repeats the per-sample arithmetic of
+    // shapeMode in the same order, and the memories still step one sample after another.
+    namespace
+    {
+        struct Intensity
+        {
+            float g, a, b, e, q;
+
+            explicit Intensity (float gIn) noexcept
+                : g (gIn), a (0.045f * gIn), b (0.35f * gIn), e (0.12f * gIn), q (4.0f * gIn)
+            {
+            }
+        };
+
+        float unitEnvelope (float envelope) noexcept { return std::clamp (envelope, 0.0f, 1.0f); }
+
+        // Arguments of n asymmetric tanh into the four quarters of scratch.
+        struct AsymmetricRun
+        {
+            float* ku;
+            float* k;
+            float* kpBias;
+            float* kp;
+
+            AsymmetricRun (float* scratch, int n) noexcept
+                : ku (scratch), k (scratch + n), kpBias (scratch + 2 * n), kp (scratch + 3 * n)
+            {
+            }
+
+            void set (int i, float x, float bias, float kPos, float kNeg) noexcept
+            {
+                const auto args = asymmetricArgs (x, bias, kPos, kNeg);
+                ku[i] = args.ku;
+                k[i] = args.k;
+                kpBias[i] = args.kpBias;
+                kp[i] = args.kp;
+            }
+
+            float result (int i) const noexcept { return asymmetricFromTanh (ku[i], k[i], kpBias[i], kp[i]); }
+        };
+    } // namespace
+
+    void shapeBlock (int mode, const float* X, const float* gs, const float* envelope, const float* slew, int n,
+                     ShaperState& state, const ShaperSettings& s, float* out, float* scratch) noexcept
+    {
+        if (n <= 0)
+            return;
+
+        switch (std::clamp (mode, 0, numModes - 1))
+        {
+            case 0: // Hard
+                for (int i = 0; i < n; ++i)
+                    out[i] = clampUnit (X[i]);
+
+                return;
+
+            case 1: // Soft
+            {
+                auto* kx = scratch;
+                auto* k = scratch + n;
+                auto* kl = scratch + 2 * n;
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto kk = std::max (1.15f + 2.35f * gs[i], 0.05f);
+                    kx[i] = kk * X[i];
+                    k[i] = kk;
+                }
+
+                tanhBlock (scratch, 2 * n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    out[i] = kx[i] / std::max (k[i], 0.05f);
+                    kl[i] = (1.05f + 0.75f * gs[i]) * out[i];
+                }
+
+                tanhBlock (kl, n);
+
+                for (int i = 0; i < n; ++i)
+                    out[i] = 0.75f * out[i] + 0.25f * kl[i];
+
+                return;
+            }
+
+            case 2: // Tube
+            {
+                AsymmetricRun run (scratch, n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto g = gs[i];
+                    const auto Z = unitEnvelope (envelope[i]);
+                    const auto t = s.dynBias ? (0.12f + 0.25f * g) * Z : 0.0f;
+                    const auto bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : 0.0f) + (s.staticBias ? 0.045f : 0.0f);
+                    run.set (i, X[i], bias, 2.0f + 2.4f * g + t, 2.8f + 3.6f * g + 1.35f * t);
+                }
+
+                tanhBlock (scratch, 4 * n);
+
+                for (int i = 0; i < n; ++i)
+                    out[i] = dcStep (run.result (i), state, s.dcCoefficient);
+
+                return;
+            }
+
+            case 4: // Diode
+            {
+                AsymmetricRun run (scratch, n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const Intensity in (gs[i]);
+                    const auto g = in.g;
+                    const auto Z = unitEnvelope (envelope[i]);
+                    const auto bias = (s.dynBias ? (0.015f + in.a) * Z : 0.0f) + (s.staticBias ? 0.018f + 0.035f * g : 0.0f);
+                    run.set (i, X[i], bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g);
+                }
+
+                tanhBlock (scratch, 4 * n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto w = 0.18f + 0.22f * gs[i];
+                    out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
+                }
+
+                return;
+            }
+
+            case 5: // FET
+            {
+                AsymmetricRun run (scratch, n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const Intensity in (gs[i]);
+                    const auto g = in.g;
+                    const auto Z = unitEnvelope (envelope[i]);
+                    const auto W = s.transient ? std::clamp ((3.0f + 5.0f * g) * slew[i] * s.transientAmount, 0.0f, 1.0f) : 0.0f;
+                    const auto k = 3.0f + 5.0f * W + in.q + (s.dynBias ? (0.35f + in.b) * Z : 0.0f);
+                    const auto bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : 0.0f) + (s.staticBias ? 0.025f + in.a : 0.0f);
+                    run.set (i, X[i], bias, k, (1.0f + 0.25f * g) * k);
+                }
+
+                tanhBlock (scratch, 4 * n);
+
+                for (int i = 0; i < n; ++i)
+                    out[i] = dcStep (run.result (i), state, s.dcCoefficient);
+
+                return;
+            }
+
+            case 6: // Iron
+            {
+                auto* arg = scratch;
+                auto* E = scratch + n;
+                auto* F = scratch + 2 * n;
+                auto& mem = state[longMemory];
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto g = gs[i];
+                    const auto U = std::clamp ((1.4f + 1.8f * g) * unitEnvelope (envelope[i]), 0.0f, 1.0f);
+
+                    if (s.memory)
+                    {
+                        const auto c2 = 0.998f - 0.006f * g;
+                        mem = (X[i] + 0.25f * U) * (1.0f - c2) + c2 * mem;
+                    }
+
+                    F[i] = mem;
+                    E[i] = std::max (2.1f + 2.5f * g + 0.35f * U, 0.05f);
+                    arg[i] = (X[i] + (0.08f + 0.18f * g) * F[i]) * E[i];
+                }
+
+                tanhBlock (scratch, 2 * n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    auto D = arg[i] / std::max (E[i], 0.05f);
+                    D += (1.0f - std::abs (D)) * (0.025f + 0.1f * gs[i]) * F[i];
+                    out[i] = clampUnit (D);
+                }
+
+                return;
+            }
+
+            case 7: // Console
+            {
+                auto* kx = scratch;
+                auto* k = scratch + n;
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto kk = std::max (3.6f + 3.2f * gs[i], 0.05f);
+                    kx[i] = kk * X[i];
+                    k[i] = kk;
+                }
+
+                tanhBlock (scratch, 2 * n);
+                auto& mem = state[longMemory];
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const Intensity in (gs[i]);
+                    const auto g = in.g;
+                    const auto S = s.transient ? std::clamp ((2.0f + in.q) * slew[i] * s.transientAmount, 0.0f, 1.0f) : 0.0f;
+                    const auto R = std::clamp (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
+                    auto H = (kx[i] / std::max (k[i], 0.05f)) * (1.0f - R) + clampUnit (X[i]) * R;
+
+                    if (s.memory)
+                    {
+                        const auto c2 = 0.992f - 0.01f * g;
+                        mem = (1.0f - c2) * H + c2 * mem;
+                        H += (1.0f - std::abs (H)) * (0.012f + in.a) * mem;
+                    }
+
+                    out[i] = clampUnit (H);
+                }
+
+                return;
+            }
+
+            case 8: // Exciter
+            {
+                auto* arg = scratch;
+                auto* k = scratch + n;
+                auto* high = scratch + 2 * n;
+                auto& lp = state[lowPassMemory];
+                const auto Q = std::clamp (s.exciterAmount, 0.0f, 1.0f);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto g = gs[i];
+                    const auto c = 0.985f - 0.04f * g;
+                    lp = (1.0f - c) * X[i] + c * lp;
+                    const auto kk = std::max (4.5f + 4.0f * g, 0.05f);
+                    high[i] = X[i] - lp;
+                    arg[i] = ((0.15f + 0.45f * Q + 0.65f * g) * high[i] + X[i]) * kk;
+                    k[i] = kk;
+                }
+
+                tanhBlock (scratch, 2 * n);
+
+                for (int i = 0; i < n; ++i)
+                    out[i] = clampUnit (arg[i] / std::max (k[i], 0.05f) - (0.08f + 0.31f * Q + 0.28f * gs[i]) * high[i]);
+
+                return;
+            }
+
+            case 9: // Crush
+            {
+                AsymmetricRun run (scratch, n);
+                auto& mem = state[longMemory];
+                const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const Intensity in (gs[i]);
+                    const auto g = in.g;
+                    const auto Z = unitEnvelope (envelope[i]);
+                    const auto bias = (s.staticBias ? 0.09f + in.e : 0.0f) + (s.dynBias ? (0.02f + 0.055f * g) * Z : 0.0f);
+                    auto v = X[i] + bias + std::abs (X[i]) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : 0.0f));
+
+                    if (s.memory)
+                    {
+                        const auto c2 = 0.99f - 0.03f * g;
+                        mem = (1.0f - c2) * v + c2 * mem;
+                        v += (0.05f + 0.18f * g) * mem;
+                    }
+
+                    run.set (i, v - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g);
+                }
+
+                tanhBlock (scratch, 4 * n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto w = 0.2f + 0.35f * gs[i];
+                    out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
+                }
+
+                return;
+            }
+
+            default: // Tape: its memories wrap the arctangent, so it stays one sample at a time
+                for (int i = 0; i < n; ++i)
+                    out[i] = shapeMode (mode, X[i], gs[i], envelope[i], slew[i], state, s);
+
+                return;
         }
     }
 } // namespace ClipShapers

@@ -59,4 +59,10 @@ namespace ClipShapers
     // level; g is the intensity, envelope and slew come from the level detector.
     float shapeMode (int mode, float X, float g, float envelope, float slew, ShaperState& state,
                      const ShaperSettings& settings) noexcept;
+
+    // shapeMode over a run of n samples, the same as n calls in a row (g, envelope and slew are
+    // per sample); the work that needs no memory is done for the whole run at once. scratch
+    // holds at least 4 n floats.
+    void shapeBlock (int mode, const float* X, const float* g, const float* envelope, const float* slew, int n,
+                     ShaperState& state, const ShaperSettings& settings, float* out, float* scratch) noexcept;
 } // namespace ClipShapers
