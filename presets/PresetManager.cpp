@@ -195,38 +195,47 @@ juce::File PresetManager::resolvePresetKey (const juce::String& key) const
     return candidate.isAChildOf (presetRoot) ? candidate : juce::File();
 }
 
-bool PresetManager::loadPresetFile (const juce::File& file)
+PresetManager::PresetFileContents PresetManager::readPresetFile (const juce::File& file) const
 {
+    PresetFileContents contents;
+
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-        return false;
+        return contents;
 
     // A damaged file must not be able to exhaust the stack of the thread that loads it.
     const auto xml = BoundedXml::parseFile (file);
 
     // Only our own presets replace the state: any other XML would silently reset every parameter.
     if (xml == nullptr || xml->getTagName() != presetRootTag.toString())
-        return false;
+        return contents;
 
-    bool legacyFound = false;
-    bool legacySwitchOn = false;
-    scanLegacyClipperParam (*xml, legacyFound, legacySwitchOn);
+    scanLegacyClipperParam (*xml, contents.hasLegacyClipper, contents.legacyClipperOn);
 
-    if (legacyFound)
+    if (contents.hasLegacyClipper)
         removeLegacyClipperParams (*xml);
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+    contents.state = juce::ValueTree::fromXml (*xml);
 
-    if (! tree.isValid())
+    if (contents.state.isValid())
+        contents.state.removeProperty (isStateAProperty, nullptr);
+
+    return contents;
+}
+
+bool PresetManager::loadPresetFile (const juce::File& file)
+{
+    const auto contents = readPresetFile (file);
+
+    if (! contents.state.isValid())
         return false;
 
-    tree.removeProperty (isStateAProperty, nullptr);
-    valueTreeState.replaceState (tree);
+    valueTreeState.replaceState (contents.state);
 
     // The old switch overrides whatever the same file says about the limiter.
-    if (legacyFound)
+    if (contents.hasLegacyClipper)
     {
         if (auto* limiterMode = dynamic_cast<juce::AudioParameterChoice*> (valueTreeState.getParameter ("SafeLimiterMode")))
-            limiterMode->setValueNotifyingHost (limiterMode->convertTo0to1 (legacySwitchOn ? 1.0f : 0.0f));
+            limiterMode->setValueNotifyingHost (limiterMode->convertTo0to1 (contents.legacyClipperOn ? 1.0f : 0.0f));
     }
 
     return true;

@@ -29,6 +29,18 @@ public:
     // other valid key resolves whether or not its file exists.
     juce::File resolvePresetKey (const juce::String& key) const;
 
+    // A preset file read as a parameter tree, without touching the live state: invalid when the
+    // file is missing, unreadable or not a "BRISKOTANEParams" preset. An old on/off "Clipper"
+    // entry is taken out of the tree and reported: the last one in the file decides.
+    struct PresetFileContents
+    {
+        juce::ValueTree state;
+        bool hasLegacyClipper = false;
+        bool legacyClipperOn = false;
+    };
+
+    PresetFileContents readPresetFile (const juce::File& file) const;
+
     // Replaces the parameter state with a preset file. Returns false, changing nothing, when the
     // file is missing, unreadable or not a "BRISKOTANEParams" preset. An old on/off "Clipper"
     // entry becomes the limiter choice and is not kept in the state.

@@ -2,7 +2,6 @@
 
 #include "BriskotaneAudioProcessor.h"
 
-#include "BoundedXml.h"
 #include "SlotSnapshotTree.h"
 
 #include "presets/PresetManager.h"
@@ -13,33 +12,6 @@ namespace
 {
     const juce::Identifier idProperty ("id");
     const juce::Identifier valueProperty ("value");
-
-    bool isLegacyClipperEntry (const juce::ValueTree& entry)
-    {
-        return entry.getType().toString().equalsIgnoreCase ("PARAM") && entry.hasProperty (idProperty)
-            && entry.getProperty (idProperty).toString() == "Clipper";
-    }
-
-    // Old presets carried an on/off "Clipper" switch that the limiter choice has replaced. The
-    // store converts it when it loads such a file and keeps no trace of it; the last one in the
-    // document decides.
-    void takeLegacyClipper (juce::ValueTree tree, bool& found, bool& switchedOn)
-    {
-        if (isLegacyClipperEntry (tree))
-        {
-            found = true;
-            const auto text = tree.getProperty (valueProperty).toString().trim();
-            const auto value = text.containsOnly ("+-0123456789.") ? text.getDoubleValue() : 0.0;
-            switchedOn = std::isfinite (value) && value > 0.5;
-        }
-
-        for (int i = 0; i < tree.getNumChildren(); ++i)
-            takeLegacyClipper (tree.getChild (i), found, switchedOn);
-
-        for (int i = tree.getNumChildren(); --i >= 0;)
-            if (isLegacyClipperEntry (tree.getChild (i)))
-                tree.removeChild (i, nullptr);
-    }
 
     // The entry a wholesale state replacement would bind the parameter to: the last one naming it.
     juce::ValueTree lastEntryFor (const juce::ValueTree& state, const juce::String& parameterID)
@@ -94,25 +66,16 @@ bool BriskotaneAudioProcessor::loadPresetIntoLiveState (const juce::File& file)
 
 juce::ValueTree BriskotaneAudioProcessor::readPresetAsState (const juce::File& file)
 {
-    // Read the way the store reads it, so that a file it would refuse is refused here as well.
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    // Read by the store itself, so that a file it would refuse is refused here as well.
+    if (presetManager == nullptr)
         return {};
 
-    const auto xml = BoundedXml::parseFile (file);
-
-    if (xml == nullptr || xml->getTagName() != "BRISKOTANEParams")
-        return {};
-
-    auto state = juce::ValueTree::fromXml (*xml);
+    const auto contents = presetManager->readPresetFile (file);
+    auto state = contents.state;
 
     if (! state.isValid())
         return {};
 
-    state.removeProperty ("isStateA", nullptr);
-
-    bool legacyFound = false;
-    bool legacySwitchOn = false;
-    takeLegacyClipper (state, legacyFound, legacySwitchOn);
     limitParameterValues (state);
 
     // Each parameter the file names settles where loading the file would leave it: the value
@@ -141,12 +104,12 @@ juce::ValueTree BriskotaneAudioProcessor::readPresetAsState (const juce::File& f
     }
 
     // The old switch overrides whatever the same file says about the limiter.
-    if (legacyFound)
+    if (contents.hasLegacyClipper)
     {
         auto limiter = lastEntryFor (state, ParamIds::safeLimiterMode);
 
         if (limiter.isValid())
-            limiter.setProperty (valueProperty, legacySwitchOn ? 1.0f : 0.0f, nullptr);
+            limiter.setProperty (valueProperty, contents.legacyClipperOn ? 1.0f : 0.0f, nullptr);
     }
 
     return state;
