@@ -560,9 +560,19 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     const auto hostIndex = [factor, baseSamples, shift] (int k)
     { return static_cast<size_t> (juce::jlimit (0, baseSamples - 1, shift >= 0 ? k >> shift : k / factor)); };
 
-    // Pass 1: low-cut and level detector, one sample after another as before.
+    // Pass 1: low-cut and level detector, one sample after another as before. The filter and
+    // detector memories are worked on in local copies (a member could share memory with the
+    // sample data, so the compiler would store and reload it every sample) and written back.
     auto* inL = lists.in[0].data();
     auto* inR = lists.in[1].data();
+    auto* envL = lists.envelope[0].data();
+    auto* envR = lists.envelope[1].data();
+    auto* slewL = lists.slew[0].data();
+    auto* slewR = lists.slew[1].data();
+    auto* intensity = lists.intensity.data();
+    Biquad lowCut[2] { preLowCut[0], preLowCut[1] };
+    float env[2] { envelope[0], envelope[1] };
+    float previous[2] { previousSample[0], previousSample[1] };
 
     for (int k = 0; k < numSamples; ++k)
     {
@@ -571,10 +581,10 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
 
         if (preOn)
         {
-            l = preLowCut[0].process (l);
+            l = lowCut[0].process (l);
 
             if (stereo)
-                r = preLowCut[1].process (r);
+                r = lowCut[1].process (r);
         }
 
         float levelL, levelR;
@@ -587,28 +597,46 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
             levelR = std::abs (r);
         }
 
-        const auto qL = levelL > envelope[0] ? attack : release;
-        envelope[0] = (1.0f - qL) * levelL + qL * envelope[0];
+        const auto qL = levelL > env[0] ? attack : release;
+        env[0] = (1.0f - qL) * levelL + qL * env[0];
 
         if (stereo)
         {
-            const auto qR = levelR > envelope[1] ? attack : release;
-            envelope[1] = (1.0f - qR) * levelR + qR * envelope[1];
+            const auto qR = levelR > env[1] ? attack : release;
+            env[1] = (1.0f - qR) * levelR + qR * env[1];
         }
 
-        const auto dL = std::abs (l - previousSample[0]);
-        const auto dR = stereo ? std::abs (r - previousSample[1]) : dL;
-        previousSample[0] = l;
-        previousSample[1] = r;
+        const auto dL = std::abs (l - previous[0]);
+        const auto dR = stereo ? std::abs (r - previous[1]) : dL;
+        previous[0] = l;
+        previous[1] = r;
 
         inL[k] = l;
         inR[k] = r;
-        lists.envelope[0][(size_t) k] = envelope[0];
-        lists.envelope[1][(size_t) k] = envelope[1];
-        lists.slew[0][(size_t) k] = dual ? dL : juce::jmax (dL, dR);
-        lists.slew[1][(size_t) k] = dual ? dR : juce::jmax (dL, dR);
-        lists.intensity[(size_t) k] = driveLevelFor (juce::jlimit (0.0f, 1.0f, driveValues[hostIndex (k)]), mode, settings).g;
+        envL[k] = env[0];
+        envR[k] = env[1];
+        slewL[k] = dual ? dL : juce::jmax (dL, dR);
+        slewR[k] = dual ? dR : juce::jmax (dL, dR);
     }
+
+    preLowCut[0] = lowCut[0];
+    preLowCut[1] = lowCut[1];
+    envelope[0] = env[0];
+    envelope[1] = env[1];
+    previousSample[0] = previous[0];
+    previousSample[1] = previous[1];
+
+    // The intensity per engine sample, from the per-host-sample drive.
+    for (int j = 0; j < baseSamples; ++j)
+    {
+        const auto g = driveLevelFor (juce::jlimit (0.0f, 1.0f, driveValues[(size_t) j]), mode, settings).g;
+
+        for (int k = j * factor; k < juce::jmin ((j + 1) * factor, numSamples); ++k)
+            intensity[k] = g;
+    }
+
+    for (int k = baseSamples * factor; k < numSamples; ++k)
+        intensity[k] = intensity[juce::jmax (0, baseSamples * factor - 1)];
 
     // Pass 2: each channel's shaper over the whole block.
     const auto m = juce::jlimit (-0.05f, 0.05f, settings.stereoMismatch);
@@ -621,7 +649,7 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         const auto* in = lists.in[ch].data();
         auto* divided = lists.divided[ch].data();
         auto* driven = lists.driven[ch].data();
-        const auto* g = lists.intensity.data();
+        const auto* g = intensity;
 
         for (int k = 0; k < numSamples; ++k)
         {
@@ -635,8 +663,26 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     }
 
     // Pass 3: tone filters, wet mix, DC blend, the ceiling and the gain reduction, both
-    // channels per sample so the DC cross-fade moves at the same sample for both.
+    // channels per sample so the DC cross-fade moves at the same sample for both. Filters again
+    // in local copies. A peaking section at 0 dB with clear memory passes every sample through
+    // unchanged and its memory stays clear, so it is left out.
+    const auto passesThrough = [] (const Biquad& f)
+    { return f.b0 == 1.0f && f.b1 == f.a1 && f.b2 == f.a2 && f.z1 == 0.0f && f.z2 == 0.0f; };
+
     float* outs[2] { chL, chR };
+    Biquad peak1[2] { tonePeak1[0], tonePeak1[1] };
+    Biquad peak2[2] { tonePeak2[0], tonePeak2[1] };
+    Biquad toneLow[2] { toneLowPass[0], toneLowPass[1] };
+    Biquad lowCutAfter[2] { postLowCut[0], postLowCut[1] };
+    const bool usePeak1[2] { ! passesThrough (peak1[0]), ! passesThrough (peak1[1]) };
+    const bool usePeak2[2] { ! passesThrough (peak2[0]), ! passesThrough (peak2[1]) };
+
+    // Without a set cross-fade and with both blend ramps idle, the DC stage is one blocker and
+    // one blend amount per channel for the whole block.
+    const auto dcSteady = ! dcCrossfading && ! dcBlendRamp[0].isSmoothing() && ! dcBlendRamp[1].isSmoothing();
+    const auto steadySet = dcCurrentSet;
+    Biquad dcBlocker[2] { dcBlockSet[0][steadySet], dcBlockSet[1][steadySet] };
+    const float dcBlend[2] { dcBlendRamp[0].getTargetValue(), dcBlendRamp[1].getTargetValue() };
 
     for (int k = 0; k < numSamples; ++k)
     {
@@ -644,20 +690,36 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         const auto c = juce::jmax (ceilingGains[j], 1.0e-7f);
         const auto h = lists.wet[j];
         const auto level = lists.level[j];
+        const auto lowPassOn = lists.toneLowPassOn[j] != 0;
 
         for (int ch = 0; ch < numClipped; ++ch)
         {
             const auto x = lists.divided[ch][(size_t) k];
             auto y = lists.shaped[ch][(size_t) k];
 
-            y = tonePeak1[ch].process (y);
-            y = tonePeak2[ch].process (y);
+            if (usePeak1[ch])
+                y = peak1[ch].process (y);
 
-            if (lists.toneLowPassOn[j] != 0)
-                y = toneLowPass[ch].process (y);
+            if (usePeak2[ch])
+                y = peak2[ch].process (y);
+
+            if (lowPassOn)
+                y = toneLow[ch].process (y);
 
             const auto wetOut = (x + (y - x) * h) * level;
-            const auto shaped = juce::jlimit (-1.0f, 1.0f, dcBlendStage (wetOut, ch));
+            float blended;
+
+            if (dcSteady)
+            {
+                const auto blocked = dcBlocker[ch].process (wetOut);
+                blended = wetOut + (blocked - wetOut) * dcBlend[ch];
+            }
+            else
+            {
+                blended = dcBlendStage (wetOut, ch);
+            }
+
+            const auto shaped = juce::jlimit (-1.0f, 1.0f, blended);
 
             if (std::abs (x) > 1.0f)
                 minRatio[ch] = juce::jmin (minRatio[ch], (std::abs (shaped) + 1.0e-9f) / (std::abs (x) + 1.0e-9f));
@@ -665,7 +727,7 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
             auto out = shaped == x ? lists.in[ch][(size_t) k] : c * shaped;
 
             if (postOn)
-                out = postLowCut[ch].process (out);
+                out = lowCutAfter[ch].process (out);
 
             outs[ch][k] = juce::jlimit (-c, c, out);
         }
@@ -680,6 +742,17 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
             for (auto& ramp : dcCrossfadeRamp)
                 ramp.setCurrentAndTargetValue (0.0f);
         }
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        tonePeak1[ch] = peak1[ch];
+        tonePeak2[ch] = peak2[ch];
+        toneLowPass[ch] = toneLow[ch];
+        postLowCut[ch] = lowCutAfter[ch];
+
+        if (dcSteady)
+            dcBlockSet[ch][steadySet] = dcBlocker[ch];
     }
 
     return true;

@@ -382,8 +382,10 @@ namespace ClipShapers
         };
     } // namespace
 
-    void shapeBlock (int mode, const float* X, const float* gs, const float* envelope, const float* slew, int n,
-                     ShaperState& state, const ShaperSettings& s, float* out, float* scratch) noexcept
+    namespace
+    {
+        inline void shapeRun (int mode, const float* X, const float* gs, const float* envelope, const float* slew, int n,
+                              ShaperState& state, const ShaperSettings& s, float* out, float* scratch) noexcept
     {
         if (n <= 0)
             return;
@@ -632,5 +634,15 @@ namespace ClipShapers
 
                 return;
         }
+    }
+    } // namespace
+
+    void shapeBlock (int mode, const float* X, const float* g, const float* envelope, const float* slew, int n,
+                     ShaperState& state, const ShaperSettings& settings, float* out, float* scratch) noexcept
+    {
+        // The memories in a local copy, so that they stay in registers between samples.
+        auto local = state;
+        shapeRun (mode, X, g, envelope, slew, n, local, settings, out, scratch);
+        state = local;
     }
 } // namespace ClipShapers

@@ -57,6 +57,10 @@ bool StuckOutputDetector::process (const juce::AudioBuffer<float>& wet, const ju
     bool stuck = false;
     const auto numDetected = juce::jmin (numChannels, 2);
 
+    // Local copies of the records: the compiler cannot keep a member in a register across the
+    // loop, since it might share memory with the sample data.
+    Record rec0 = records[0], rec1 = records[1];
+
     if (numDetected == 2)
     {
         const auto* w0 = wet.getReadPointer (0);
@@ -66,8 +70,8 @@ bool StuckOutputDetector::process (const juce::AudioBuffer<float>& wet, const ju
 
         for (int i = 0; i < numSamples; ++i)
         {
-            stuck |= step (records[0], w0[i], d0[i]);
-            stuck |= step (records[1], w1[i], d1[i]);
+            stuck |= step (rec0, w0[i], d0[i]);
+            stuck |= step (rec1, w1[i], d1[i]);
         }
     }
     else if (numDetected == 1)
@@ -76,8 +80,11 @@ bool StuckOutputDetector::process (const juce::AudioBuffer<float>& wet, const ju
         const auto* d0 = dry.getReadPointer (0);
 
         for (int i = 0; i < numSamples; ++i)
-            stuck |= step (records[0], w0[i], d0[i]);
+            stuck |= step (rec0, w0[i], d0[i]);
     }
+
+    records[0] = rec0;
+    records[1] = rec1;
 
     return stuck;
 }
