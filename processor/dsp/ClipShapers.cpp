@@ -108,6 +108,66 @@ namespace ClipShapers
 
         float tanhNorm (float k) noexcept { return std::max (tanhOf (k), 0.05f); }
 
+        // The arctangent by reduction to |x| <= tan(pi/8) and an odd polynomial, within a few
+        // float roundings of std::atan; branch-free, so the four-lane form matches it lane by lane.
+        constexpr float tan3PiOver8 = 2.414213562373095f;
+        constexpr float tanPiOver8 = 0.4142135623730950f;
+        constexpr float halfPi = 1.5707963267948966f;
+        constexpr float quarterPi = 0.7853981633974483f;
+
+        inline float atanPolynomial (float base, float x) noexcept
+        {
+            const auto z = x * x;
+            return base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * x + x);
+        }
+
+        inline float atanOf (float v) noexcept
+        {
+            const auto signBit = std::bit_cast<std::uint32_t> (v) & 0x80000000u;
+            const auto a = std::bit_cast<float> (std::bit_cast<std::uint32_t> (v) & 0x7fffffffu);
+            const auto big = a > tan3PiOver8;
+            const auto mid = a > tanPiOver8;
+            const auto reciprocal = -1.0f / a;
+            const auto shifted = (a - 1.0f) / (a + 1.0f);
+            const auto x = big ? reciprocal : (mid ? shifted : a);
+            const auto base = big ? halfPi : (mid ? quarterPi : 0.0f);
+            return std::bit_cast<float> (std::bit_cast<std::uint32_t> (atanPolynomial (base, x)) | signBit);
+        }
+
+        inline Float4 atanOf4 (Float4 v) noexcept
+        {
+            const auto bits = bitsOf<Int4> (v);
+            const Int4 signBit = bits & static_cast<std::int32_t> (0x80000000u);
+            const auto a = bitsOf<Float4> (bits & 0x7fffffff);
+            const auto big = a > tan3PiOver8;
+            const auto mid = a > tanPiOver8;
+            const Float4 reciprocal = -1.0f / a;
+            const Float4 shifted = (a - 1.0f) / (a + 1.0f);
+            const Float4 x = big ? reciprocal : (mid ? shifted : a);
+            const Float4 zero {};
+            const Float4 base = big ? zero + halfPi : (mid ? zero + quarterPi : zero);
+            const auto z = x * x;
+            const Float4 y = base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * x + x);
+            return bitsOf<Float4> (bitsOf<Int4> (y) | signBit);
+        }
+
+        // atan of n values in place.
+        void atanBlock (float* values, int n) noexcept
+        {
+            int i = 0;
+
+            for (; i + 4 <= n; i += 4)
+            {
+                Float4 v;
+                std::memcpy (&v, values + i, sizeof (v));
+                v = atanOf4 (v);
+                std::memcpy (values + i, &v, sizeof (v));
+            }
+
+            for (; i < n; ++i)
+                values[i] = atanOf (values[i]);
+        }
+
         // The four tanh arguments of asymmetricTanh, and its result from their tanh values.
         struct AsymmetricArgs
         {
@@ -238,7 +298,7 @@ namespace ClipShapers
                     v += (0.025f + e) * mem;
                 }
 
-                auto u = std::atan ((2.15f + q) * v) / std::atan (2.15f + q);
+                auto u = atanOf ((2.15f + q) * v) / atanOf (2.15f + q);
 
                 if (s.slew)
                 {
@@ -386,255 +446,314 @@ namespace ClipShapers
     {
         inline void shapeRun (int mode, const float* X, const float* gs, const float* envelope, const float* slew, int n,
                               ShaperState& state, const ShaperSettings& s, float* out, float* scratch) noexcept
-    {
-        if (n <= 0)
-            return;
-
-        switch (std::clamp (mode, 0, numModes - 1))
         {
-            case 0: // Hard
-                for (int i = 0; i < n; ++i)
-                    out[i] = clampUnit (X[i]);
-
+            if (n <= 0)
                 return;
 
-            case 1: // Soft
+            switch (std::clamp (mode, 0, numModes - 1))
             {
-                auto* kx = scratch;
-                auto* k = scratch + n;
-                auto* kl = scratch + 2 * n;
+                case 0: // Hard
+                    for (int i = 0; i < n; ++i)
+                        out[i] = clampUnit (X[i]);
 
-                for (int i = 0; i < n; ++i)
+                    return;
+
+                case 1: // Soft
                 {
-                    const auto kk = std::max (1.15f + 2.35f * gs[i], 0.05f);
-                    kx[i] = kk * X[i];
-                    k[i] = kk;
-                }
+                    auto* kx = scratch;
+                    auto* k = scratch + n;
+                    auto* kl = scratch + 2 * n;
 
-                tanhBlock (scratch, 2 * n);
-
-                for (int i = 0; i < n; ++i)
-                {
-                    out[i] = kx[i] / std::max (k[i], 0.05f);
-                    kl[i] = (1.05f + 0.75f * gs[i]) * out[i];
-                }
-
-                tanhBlock (kl, n);
-
-                for (int i = 0; i < n; ++i)
-                    out[i] = 0.75f * out[i] + 0.25f * kl[i];
-
-                return;
-            }
-
-            case 2: // Tube
-            {
-                AsymmetricRun run (scratch, n);
-
-                for (int i = 0; i < n; ++i)
-                {
-                    const auto g = gs[i];
-                    const auto Z = unitEnvelope (envelope[i]);
-                    const auto t = s.dynBias ? (0.12f + 0.25f * g) * Z : 0.0f;
-                    const auto bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : 0.0f) + (s.staticBias ? 0.045f : 0.0f);
-                    run.set (i, X[i], bias, 2.0f + 2.4f * g + t, 2.8f + 3.6f * g + 1.35f * t);
-                }
-
-                tanhBlock (scratch, 4 * n);
-
-                for (int i = 0; i < n; ++i)
-                    out[i] = dcStep (run.result (i), state, s.dcCoefficient);
-
-                return;
-            }
-
-            case 4: // Diode
-            {
-                AsymmetricRun run (scratch, n);
-
-                for (int i = 0; i < n; ++i)
-                {
-                    const Intensity in (gs[i]);
-                    const auto g = in.g;
-                    const auto Z = unitEnvelope (envelope[i]);
-                    const auto bias = (s.dynBias ? (0.015f + in.a) * Z : 0.0f) + (s.staticBias ? 0.018f + 0.035f * g : 0.0f);
-                    run.set (i, X[i], bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g);
-                }
-
-                tanhBlock (scratch, 4 * n);
-
-                for (int i = 0; i < n; ++i)
-                {
-                    const auto w = 0.18f + 0.22f * gs[i];
-                    out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
-                }
-
-                return;
-            }
-
-            case 5: // FET
-            {
-                AsymmetricRun run (scratch, n);
-
-                for (int i = 0; i < n; ++i)
-                {
-                    const Intensity in (gs[i]);
-                    const auto g = in.g;
-                    const auto Z = unitEnvelope (envelope[i]);
-                    const auto W = s.transient ? std::clamp ((3.0f + 5.0f * g) * slew[i] * s.transientAmount, 0.0f, 1.0f) : 0.0f;
-                    const auto k = 3.0f + 5.0f * W + in.q + (s.dynBias ? (0.35f + in.b) * Z : 0.0f);
-                    const auto bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : 0.0f) + (s.staticBias ? 0.025f + in.a : 0.0f);
-                    run.set (i, X[i], bias, k, (1.0f + 0.25f * g) * k);
-                }
-
-                tanhBlock (scratch, 4 * n);
-
-                for (int i = 0; i < n; ++i)
-                    out[i] = dcStep (run.result (i), state, s.dcCoefficient);
-
-                return;
-            }
-
-            case 6: // Iron
-            {
-                auto* arg = scratch;
-                auto* E = scratch + n;
-                auto* F = scratch + 2 * n;
-                auto& mem = state[longMemory];
-
-                for (int i = 0; i < n; ++i)
-                {
-                    const auto g = gs[i];
-                    const auto U = std::clamp ((1.4f + 1.8f * g) * unitEnvelope (envelope[i]), 0.0f, 1.0f);
-
-                    if (s.memory)
+                    for (int i = 0; i < n; ++i)
                     {
-                        const auto c2 = 0.998f - 0.006f * g;
-                        mem = (X[i] + 0.25f * U) * (1.0f - c2) + c2 * mem;
+                        const auto kk = std::max (1.15f + 2.35f * gs[i], 0.05f);
+                        kx[i] = kk * X[i];
+                        k[i] = kk;
                     }
 
-                    F[i] = mem;
-                    E[i] = std::max (2.1f + 2.5f * g + 0.35f * U, 0.05f);
-                    arg[i] = (X[i] + (0.08f + 0.18f * g) * F[i]) * E[i];
-                }
+                    tanhBlock (scratch, 2 * n);
 
-                tanhBlock (scratch, 2 * n);
-
-                for (int i = 0; i < n; ++i)
-                {
-                    auto D = arg[i] / std::max (E[i], 0.05f);
-                    D += (1.0f - std::abs (D)) * (0.025f + 0.1f * gs[i]) * F[i];
-                    out[i] = clampUnit (D);
-                }
-
-                return;
-            }
-
-            case 7: // Console
-            {
-                auto* kx = scratch;
-                auto* k = scratch + n;
-
-                for (int i = 0; i < n; ++i)
-                {
-                    const auto kk = std::max (3.6f + 3.2f * gs[i], 0.05f);
-                    kx[i] = kk * X[i];
-                    k[i] = kk;
-                }
-
-                tanhBlock (scratch, 2 * n);
-                auto& mem = state[longMemory];
-
-                for (int i = 0; i < n; ++i)
-                {
-                    const Intensity in (gs[i]);
-                    const auto g = in.g;
-                    const auto S = s.transient ? std::clamp ((2.0f + in.q) * slew[i] * s.transientAmount, 0.0f, 1.0f) : 0.0f;
-                    const auto R = std::clamp (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
-                    auto H = (kx[i] / std::max (k[i], 0.05f)) * (1.0f - R) + clampUnit (X[i]) * R;
-
-                    if (s.memory)
+                    for (int i = 0; i < n; ++i)
                     {
-                        const auto c2 = 0.992f - 0.01f * g;
-                        mem = (1.0f - c2) * H + c2 * mem;
-                        H += (1.0f - std::abs (H)) * (0.012f + in.a) * mem;
+                        out[i] = kx[i] / std::max (k[i], 0.05f);
+                        kl[i] = (1.05f + 0.75f * gs[i]) * out[i];
                     }
 
-                    out[i] = clampUnit (H);
+                    tanhBlock (kl, n);
+
+                    for (int i = 0; i < n; ++i)
+                        out[i] = 0.75f * out[i] + 0.25f * kl[i];
+
+                    return;
                 }
 
-                return;
-            }
-
-            case 8: // Exciter
-            {
-                auto* arg = scratch;
-                auto* k = scratch + n;
-                auto* high = scratch + 2 * n;
-                auto& lp = state[lowPassMemory];
-                const auto Q = std::clamp (s.exciterAmount, 0.0f, 1.0f);
-
-                for (int i = 0; i < n; ++i)
+                case 2: // Tube
                 {
-                    const auto g = gs[i];
-                    const auto c = 0.985f - 0.04f * g;
-                    lp = (1.0f - c) * X[i] + c * lp;
-                    const auto kk = std::max (4.5f + 4.0f * g, 0.05f);
-                    high[i] = X[i] - lp;
-                    arg[i] = ((0.15f + 0.45f * Q + 0.65f * g) * high[i] + X[i]) * kk;
-                    k[i] = kk;
-                }
+                    AsymmetricRun run (scratch, n);
 
-                tanhBlock (scratch, 2 * n);
-
-                for (int i = 0; i < n; ++i)
-                    out[i] = clampUnit (arg[i] / std::max (k[i], 0.05f) - (0.08f + 0.31f * Q + 0.28f * gs[i]) * high[i]);
-
-                return;
-            }
-
-            case 9: // Crush
-            {
-                AsymmetricRun run (scratch, n);
-                auto& mem = state[longMemory];
-                const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
-
-                for (int i = 0; i < n; ++i)
-                {
-                    const Intensity in (gs[i]);
-                    const auto g = in.g;
-                    const auto Z = unitEnvelope (envelope[i]);
-                    const auto bias = (s.staticBias ? 0.09f + in.e : 0.0f) + (s.dynBias ? (0.02f + 0.055f * g) * Z : 0.0f);
-                    auto v = X[i] + bias + std::abs (X[i]) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : 0.0f));
-
-                    if (s.memory)
+                    for (int i = 0; i < n; ++i)
                     {
-                        const auto c2 = 0.99f - 0.03f * g;
-                        mem = (1.0f - c2) * v + c2 * mem;
-                        v += (0.05f + 0.18f * g) * mem;
+                        const auto g = gs[i];
+                        const auto Z = unitEnvelope (envelope[i]);
+                        const auto t = s.dynBias ? (0.12f + 0.25f * g) * Z : 0.0f;
+                        const auto bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : 0.0f) + (s.staticBias ? 0.045f : 0.0f);
+                        run.set (i, X[i], bias, 2.0f + 2.4f * g + t, 2.8f + 3.6f * g + 1.35f * t);
                     }
 
-                    run.set (i, v - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g);
+                    tanhBlock (scratch, 4 * n);
+
+                    for (int i = 0; i < n; ++i)
+                        out[i] = dcStep (run.result (i), state, s.dcCoefficient);
+
+                    return;
                 }
 
-                tanhBlock (scratch, 4 * n);
-
-                for (int i = 0; i < n; ++i)
+                case 4: // Diode
                 {
-                    const auto w = 0.2f + 0.35f * gs[i];
-                    out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
+                    AsymmetricRun run (scratch, n);
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const Intensity in (gs[i]);
+                        const auto g = in.g;
+                        const auto Z = unitEnvelope (envelope[i]);
+                        const auto bias = (s.dynBias ? (0.015f + in.a) * Z : 0.0f) + (s.staticBias ? 0.018f + 0.035f * g : 0.0f);
+                        run.set (i, X[i], bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g);
+                    }
+
+                    tanhBlock (scratch, 4 * n);
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const auto w = 0.18f + 0.22f * gs[i];
+                        out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
+                    }
+
+                    return;
                 }
 
-                return;
+                case 5: // FET
+                {
+                    AsymmetricRun run (scratch, n);
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const Intensity in (gs[i]);
+                        const auto g = in.g;
+                        const auto Z = unitEnvelope (envelope[i]);
+                        const auto W = s.transient ? std::clamp ((3.0f + 5.0f * g) * slew[i] * s.transientAmount, 0.0f, 1.0f) : 0.0f;
+                        const auto k = 3.0f + 5.0f * W + in.q + (s.dynBias ? (0.35f + in.b) * Z : 0.0f);
+                        const auto bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : 0.0f) + (s.staticBias ? 0.025f + in.a : 0.0f);
+                        run.set (i, X[i], bias, k, (1.0f + 0.25f * g) * k);
+                    }
+
+                    tanhBlock (scratch, 4 * n);
+
+                    for (int i = 0; i < n; ++i)
+                        out[i] = dcStep (run.result (i), state, s.dcCoefficient);
+
+                    return;
+                }
+
+                case 6: // Iron
+                {
+                    auto* arg = scratch;
+                    auto* E = scratch + n;
+                    auto* F = scratch + 2 * n;
+                    auto& mem = state[longMemory];
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const auto g = gs[i];
+                        const auto U = std::clamp ((1.4f + 1.8f * g) * unitEnvelope (envelope[i]), 0.0f, 1.0f);
+
+                        if (s.memory)
+                        {
+                            const auto c2 = 0.998f - 0.006f * g;
+                            mem = (X[i] + 0.25f * U) * (1.0f - c2) + c2 * mem;
+                        }
+
+                        F[i] = mem;
+                        E[i] = std::max (2.1f + 2.5f * g + 0.35f * U, 0.05f);
+                        arg[i] = (X[i] + (0.08f + 0.18f * g) * F[i]) * E[i];
+                    }
+
+                    tanhBlock (scratch, 2 * n);
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        auto D = arg[i] / std::max (E[i], 0.05f);
+                        D += (1.0f - std::abs (D)) * (0.025f + 0.1f * gs[i]) * F[i];
+                        out[i] = clampUnit (D);
+                    }
+
+                    return;
+                }
+
+                case 7: // Console
+                {
+                    auto* kx = scratch;
+                    auto* k = scratch + n;
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const auto kk = std::max (3.6f + 3.2f * gs[i], 0.05f);
+                        kx[i] = kk * X[i];
+                        k[i] = kk;
+                    }
+
+                    tanhBlock (scratch, 2 * n);
+                    auto& mem = state[longMemory];
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const Intensity in (gs[i]);
+                        const auto g = in.g;
+                        const auto S = s.transient ? std::clamp ((2.0f + in.q) * slew[i] * s.transientAmount, 0.0f, 1.0f) : 0.0f;
+                        const auto R = std::clamp (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
+                        auto H = (kx[i] / std::max (k[i], 0.05f)) * (1.0f - R) + clampUnit (X[i]) * R;
+
+                        if (s.memory)
+                        {
+                            const auto c2 = 0.992f - 0.01f * g;
+                            mem = (1.0f - c2) * H + c2 * mem;
+                            H += (1.0f - std::abs (H)) * (0.012f + in.a) * mem;
+                        }
+
+                        out[i] = clampUnit (H);
+                    }
+
+                    return;
+                }
+
+                case 8: // Exciter
+                {
+                    auto* arg = scratch;
+                    auto* k = scratch + n;
+                    auto* high = scratch + 2 * n;
+                    auto& lp = state[lowPassMemory];
+                    const auto Q = std::clamp (s.exciterAmount, 0.0f, 1.0f);
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const auto g = gs[i];
+                        const auto c = 0.985f - 0.04f * g;
+                        lp = (1.0f - c) * X[i] + c * lp;
+                        const auto kk = std::max (4.5f + 4.0f * g, 0.05f);
+                        high[i] = X[i] - lp;
+                        arg[i] = ((0.15f + 0.45f * Q + 0.65f * g) * high[i] + X[i]) * kk;
+                        k[i] = kk;
+                    }
+
+                    tanhBlock (scratch, 2 * n);
+
+                    for (int i = 0; i < n; ++i)
+                        out[i] = clampUnit (arg[i] / std::max (k[i], 0.05f) - (0.08f + 0.31f * Q + 0.28f * gs[i]) * high[i]);
+
+                    return;
+                }
+
+                case 9: // Crush
+                {
+                    AsymmetricRun run (scratch, n);
+                    auto& mem = state[longMemory];
+                    const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const Intensity in (gs[i]);
+                        const auto g = in.g;
+                        const auto Z = unitEnvelope (envelope[i]);
+                        const auto bias = (s.staticBias ? 0.09f + in.e : 0.0f) + (s.dynBias ? (0.02f + 0.055f * g) * Z : 0.0f);
+                        auto v = X[i] + bias + std::abs (X[i]) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : 0.0f));
+
+                        if (s.memory)
+                        {
+                            const auto c2 = 0.99f - 0.03f * g;
+                            mem = (1.0f - c2) * v + c2 * mem;
+                            v += (0.05f + 0.18f * g) * mem;
+                        }
+
+                        run.set (i, v - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g);
+                    }
+
+                    tanhBlock (scratch, 4 * n);
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const auto w = 0.2f + 0.35f * gs[i];
+                        out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
+                    }
+
+                    return;
+                }
+
+                case 3: // Tape
+                {
+                    auto* arg = scratch;
+                    auto* high = scratch + n;
+                    auto& lp = state[lowPassMemory];
+                    auto& mem = state[longMemory];
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const Intensity in (gs[i]);
+                        const auto c = 0.965f - in.a;
+                        lp = (1.0f - c) * X[i] + c * lp;
+                        auto v = X[i] + (0.12f + in.b) * (X[i] - lp);
+
+                        if (s.memory)
+                        {
+                            const auto c2 = 0.9975f - 0.006f * in.g;
+                            mem = (1.0f - c2) * v + c2 * mem;
+                            v += (0.025f + in.e) * mem;
+                        }
+
+                        arg[i] = (2.15f + in.q) * v;
+                        high[i] = X[i] - lp;
+                    }
+
+                    atanBlock (arg, n);
+
+                    // The norm and the slew step depend on g alone: worked out again only when it moves.
+                    auto lastG = -1.0f, norm = 1.0f, slewStep = 0.0f;
+                    auto& slewed = state[slewMemory];
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const Intensity in (gs[i]);
+
+                        if (in.g != lastG)
+                        {
+                            lastG = in.g;
+                            norm = atanOf (2.15f + in.q);
+                            slewStep = 1.0f - std::exp (-(0.18f + 0.5f * (1.0f - in.g)));
+                        }
+
+                        auto u = arg[i] / norm;
+
+                        if (s.slew)
+                        {
+                            const auto p = slewed;
+                            const auto s2 = p + (u - p) * slewStep;
+                            u += (s2 - u) * (0.1f + in.b);
+                            slewed = u;
+                        }
+
+                        u -= (0.05f + in.e) * high[i];
+                        out[i] = clampUnit (u);
+                    }
+
+                    return;
+                }
+
+                default:
+                    for (int i = 0; i < n; ++i)
+                        out[i] = shapeMode (mode, X[i], gs[i], envelope[i], slew[i], state, s);
+
+                    return;
             }
-
-            default: // Tape: its memories wrap the arctangent, so it stays one sample at a time
-                for (int i = 0; i < n; ++i)
-                    out[i] = shapeMode (mode, X[i], gs[i], envelope[i], slew[i], state, s);
-
-                return;
         }
-    }
     } // namespace
 
     void shapeBlock (int mode, const float* X, const float* g, const float* envelope, const float* slew, int n,
