@@ -54,6 +54,9 @@ void ClipEngine::prepare (double sampleRate, int maxBlockSize, float engineRate,
     clipLists.level.assign (size, 0.0f);
     clipLists.toneLowPassOn.assign (size, 0);
 
+    for (auto* list : { &clipLists.preGain, &clipLists.hpOn, &clipLists.lpOn })
+        list->assign (size, 0.0f);
+
     const auto rate = static_cast<float> (sampleRate > 0.0 ? sampleRate : 44100.0);
     const juce::dsp::ProcessSpec spec { static_cast<double> (rate), static_cast<juce::uint32> (size), 1 };
 
@@ -94,7 +97,8 @@ bool ClipEngine::listsHold (int numSamples) const noexcept
 {
     const auto n = static_cast<size_t> (juce::jmax (0, numSamples));
 
-    for (const auto* list : { &ceilingGains, &driveValues, &msPostAmounts, &midGains, &sideGains, &outputGains })
+    for (const auto* list : { &ceilingGains, &driveValues, &msPostAmounts, &midGains, &sideGains, &outputGains,
+                              &clipLists.preGain, &clipLists.hpOn, &clipLists.lpOn })
         if (list->size() < n)
             return false;
 
@@ -133,51 +137,99 @@ void ClipEngine::preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, 
         setPreStageCutoffs (ch, hpMoving ? 0.0f : hpCutoff (ramps.hpfFreqRamp.getCurrentValue()),
                             lpMoving ? 0.0f : lpCutoff (ramps.lpfFreqRamp.getCurrentValue()));
 
-    for (int i = 0; i < numSamples; ++i)
+    // Every ramp into its per-sample list first: an idle ramp is one value for the chunk, a
+    // moving one is advanced sample by sample as before (each ramp on its own, so the order in
+    // which they are read does not matter).
+    auto& lists = clipLists;
+    const auto n = static_cast<size_t> (numSamples);
+    const auto fill = [numSamples] (Ramp& ramp, float* dest)
     {
-        if (hpMoving || lpMoving)
+        if (! ramp.isSmoothing())
+            std::fill (dest, dest + numSamples, ramp.getTargetValue());
+        else
+            for (int i = 0; i < numSamples; ++i)
+                dest[i] = ramp.getNextValue();
+    };
+
+    auto* gains = lists.preGain.data();
+    auto* hpOn = lists.hpOn.data();
+    auto* lpOn = lists.lpOn.data();
+    auto* mids = midGains.data();
+    auto* sides = sideGains.data();
+    auto* posts = msPostAmounts.data();
+
+    fill (ramps.inputGainRamp, gains);
+    fill (ramps.midGainRamp, mids);
+    fill (ramps.sideGainRamp, sides);
+    fill (ramps.hpfEnableRamp, hpOn);
+    fill (ramps.lpfEnableRamp, lpOn);
+    fill (ramps.ceilingRamp, ceilingGains.data());
+    fill (ramps.driveRamp, driveValues.data());
+    fill (ramps.outputGainRamp, outputGains.data());
+
+    for (size_t i = 0; i < n; ++i)
+        ceilingGains[i] = juce::jmax (ceilingGains[i], 1.0e-7f);
+
+    if (stereo)
+    {
+        fill (ramps.msPostRamp, posts);
+
+        // Mid/side volumes before the clipper; faded out while they move behind it.
+        for (int i = 0; i < numSamples; ++i)
         {
-            const auto hp = hpMoving ? hpCutoff (ramps.hpfFreqRamp.getNextValue()) : 0.0f;
-            const auto lp = lpMoving ? lpCutoff (ramps.lpfFreqRamp.getNextValue()) : 0.0f;
-
-            for (int ch = 0; ch < numFilterChannels; ++ch)
-                setPreStageCutoffs (ch, hp, lp);
-        }
-
-        const auto gIn = ramps.inputGainRamp.getNextValue();
-        const auto mid = ramps.midGainRamp.getNextValue();
-        const auto side = ramps.sideGainRamp.getNextValue();
-        const auto post = stereo ? ramps.msPostRamp.getNextValue() : 0.0f;
-        const auto hpOn = ramps.hpfEnableRamp.getNextValue();
-        const auto lpOn = ramps.lpfEnableRamp.getNextValue();
-
-        auto l = gIn * left[i];
-
-        if (stereo)
-        {
-            // Mid/side volumes before the clipper; faded out while they move behind it.
-            auto r = gIn * right[i];
-            const auto s = (l - r) * sqrtHalf * side;
-            const auto m = (l + r) * sqrtHalf * mid;
-            l = ((s + m) * sqrtHalf - l) * (1.0f - post) + l;
-            r = ((m - s) * sqrtHalf - r) * (1.0f - post) + r;
-
-            r = r + (hpfFilter[1].processSample (0, r) - r) * hpOn;
-            r = r + (lpfFilter[1].processSample (0, r) - r) * lpOn;
+            auto l = gains[i] * left[i];
+            auto r = gains[i] * right[i];
+            const auto side = (l - r) * sqrtHalf * sides[i];
+            const auto mid = (l + r) * sqrtHalf * mids[i];
+            l = ((side + mid) * sqrtHalf - l) * (1.0f - posts[i]) + l;
+            r = ((mid - side) * sqrtHalf - r) * (1.0f - posts[i]) + r;
+            left[i] = l;
             right[i] = r;
         }
+    }
+    else
+    {
+        // Mono: no matrix (its ramps still move on), and the post amount ramp stands still.
+        std::fill (posts, posts + n, 0.0f);
+        std::fill (mids, mids + n, 1.0f);
+        std::fill (sides, sides + n, 1.0f);
 
-        l = l + (hpfFilter[0].processSample (0, l) - l) * hpOn;
-        l = l + (lpfFilter[0].processSample (0, l) - l) * lpOn;
-        left[i] = l;
+        for (int i = 0; i < numSamples; ++i)
+            left[i] = gains[i] * left[i];
+    }
 
-        const auto idx = static_cast<size_t> (i);
-        ceilingGains[idx] = juce::jmax (ramps.ceilingRamp.getNextValue(), 1.0e-7f);
-        driveValues[idx] = ramps.driveRamp.getNextValue();
-        msPostAmounts[idx] = post;
-        midGains[idx] = stereo ? mid : 1.0f;
-        sideGains[idx] = stereo ? side : 1.0f;
-        outputGains[idx] = ramps.outputGainRamp.getNextValue();
+    float* channels[2] { left, right };
+
+    const auto filterSample = [this, hpOn, lpOn] (int ch, int i, float x)
+    {
+        x = x + (hpfFilter[ch].processSample (0, x) - x) * hpOn[i];
+        return x + (lpfFilter[ch].processSample (0, x) - x) * lpOn[i];
+    };
+
+    if (! hpMoving && ! lpMoving)
+    {
+        for (int ch = 0; ch < numFilterChannels; ++ch)
+        {
+            auto* data = channels[ch];
+
+            for (int i = 0; i < numSamples; ++i)
+                data[i] = filterSample (ch, i, data[i]);
+        }
+
+        return;
+    }
+
+    // A moving cutoff follows its ramp sample by sample.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto hp = hpMoving ? hpCutoff (ramps.hpfFreqRamp.getNextValue()) : 0.0f;
+        const auto lp = lpMoving ? lpCutoff (ramps.lpfFreqRamp.getNextValue()) : 0.0f;
+
+        for (int ch = 0; ch < numFilterChannels; ++ch)
+        {
+            setPreStageCutoffs (ch, hp, lp);
+            channels[ch][i] = filterSample (ch, i, channels[ch][i]);
+        }
     }
 }
 
@@ -669,20 +721,75 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     const auto passesThrough = [] (const Biquad& f)
     { return f.b0 == 1.0f && f.b1 == f.a1 && f.b2 == f.a2 && f.z1 == 0.0f && f.z2 == 0.0f; };
 
-    float* outs[2] { chL, chR };
-    Biquad peak1[2] { tonePeak1[0], tonePeak1[1] };
-    Biquad peak2[2] { tonePeak2[0], tonePeak2[1] };
-    Biquad toneLow[2] { toneLowPass[0], toneLowPass[1] };
-    Biquad lowCutAfter[2] { postLowCut[0], postLowCut[1] };
-    const bool usePeak1[2] { ! passesThrough (peak1[0]), ! passesThrough (peak1[1]) };
-    const bool usePeak2[2] { ! passesThrough (peak2[0]), ! passesThrough (peak2[1]) };
-
     // Without a set cross-fade and with both blend ramps idle, the DC stage is one blocker and
     // one blend amount per channel for the whole block.
     const auto dcSteady = ! dcCrossfading && ! dcBlendRamp[0].isSmoothing() && ! dcBlendRamp[1].isSmoothing();
     const auto steadySet = dcCurrentSet;
-    Biquad dcBlocker[2] { dcBlockSet[0][steadySet], dcBlockSet[1][steadySet] };
-    const float dcBlend[2] { dcBlendRamp[0].getTargetValue(), dcBlendRamp[1].getTargetValue() };
+
+    // Everything one channel needs in pass 3, as a local bundle per channel (two named objects
+    // rather than an array, so the compiler keeps each one's filter memories in registers).
+    struct ChannelPass
+    {
+        int channel;
+        Biquad peak1, peak2, toneLow, lowCutAfter, dcBlocker;
+        bool usePeak1, usePeak2;
+        float dcBlend, minRatio;
+        const float* divided;
+        const float* shaped;
+        const float* in;
+        float* out;
+    };
+
+    const auto makePass = [&] (int ch, float* out)
+    {
+        return ChannelPass { ch, tonePeak1[ch], tonePeak2[ch], toneLowPass[ch], postLowCut[ch], dcBlockSet[ch][steadySet],
+                             ! passesThrough (tonePeak1[ch]), ! passesThrough (tonePeak2[ch]),
+                             dcBlendRamp[ch].getTargetValue(), minRatio[ch],
+                             lists.divided[ch].data(), lists.shaped[ch].data(), lists.in[ch].data(), out };
+    };
+
+    auto pass0 = makePass (0, chL);
+    auto pass1 = makePass (1, chR);
+
+    const auto step = [&] (ChannelPass& f, int k, float c, float h, float level, bool lowPassOn)
+    {
+        const auto x = f.divided[k];
+        auto y = f.shaped[k];
+
+        if (f.usePeak1)
+            y = f.peak1.process (y);
+
+        if (f.usePeak2)
+            y = f.peak2.process (y);
+
+        if (lowPassOn)
+            y = f.toneLow.process (y);
+
+        const auto wetOut = (x + (y - x) * h) * level;
+        float blended;
+
+        if (dcSteady)
+        {
+            const auto blocked = f.dcBlocker.process (wetOut);
+            blended = wetOut + (blocked - wetOut) * f.dcBlend;
+        }
+        else
+        {
+            blended = dcBlendStage (wetOut, f.channel);
+        }
+
+        const auto shaped = juce::jlimit (-1.0f, 1.0f, blended);
+
+        if (std::abs (x) > 1.0f)
+            f.minRatio = juce::jmin (f.minRatio, (std::abs (shaped) + 1.0e-9f) / (std::abs (x) + 1.0e-9f));
+
+        auto out = shaped == x ? f.in[k] : c * shaped;
+
+        if (postOn)
+            out = f.lowCutAfter.process (out);
+
+        f.out[k] = juce::jlimit (-c, c, out);
+    };
 
     for (int k = 0; k < numSamples; ++k)
     {
@@ -692,45 +799,10 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         const auto level = lists.level[j];
         const auto lowPassOn = lists.toneLowPassOn[j] != 0;
 
-        for (int ch = 0; ch < numClipped; ++ch)
-        {
-            const auto x = lists.divided[ch][(size_t) k];
-            auto y = lists.shaped[ch][(size_t) k];
+        step (pass0, k, c, h, level, lowPassOn);
 
-            if (usePeak1[ch])
-                y = peak1[ch].process (y);
-
-            if (usePeak2[ch])
-                y = peak2[ch].process (y);
-
-            if (lowPassOn)
-                y = toneLow[ch].process (y);
-
-            const auto wetOut = (x + (y - x) * h) * level;
-            float blended;
-
-            if (dcSteady)
-            {
-                const auto blocked = dcBlocker[ch].process (wetOut);
-                blended = wetOut + (blocked - wetOut) * dcBlend[ch];
-            }
-            else
-            {
-                blended = dcBlendStage (wetOut, ch);
-            }
-
-            const auto shaped = juce::jlimit (-1.0f, 1.0f, blended);
-
-            if (std::abs (x) > 1.0f)
-                minRatio[ch] = juce::jmin (minRatio[ch], (std::abs (shaped) + 1.0e-9f) / (std::abs (x) + 1.0e-9f));
-
-            auto out = shaped == x ? lists.in[ch][(size_t) k] : c * shaped;
-
-            if (postOn)
-                out = lowCutAfter[ch].process (out);
-
-            outs[ch][k] = juce::jlimit (-c, c, out);
-        }
+        if (stereo)
+            step (pass1, k, c, h, level, lowPassOn);
 
         if (dcCrossfading && --dcCrossfadeCountdown <= 0)
         {
@@ -744,15 +816,21 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         }
     }
 
-    for (int ch = 0; ch < 2; ++ch)
+    for (auto* f : { &pass0, &pass1 })
     {
-        tonePeak1[ch] = peak1[ch];
-        tonePeak2[ch] = peak2[ch];
-        toneLowPass[ch] = toneLow[ch];
-        postLowCut[ch] = lowCutAfter[ch];
+        const auto ch = f->channel;
+
+        if (ch == 1 && ! stereo)
+            continue;
+
+        tonePeak1[ch] = f->peak1;
+        tonePeak2[ch] = f->peak2;
+        toneLowPass[ch] = f->toneLow;
+        postLowCut[ch] = f->lowCutAfter;
+        minRatio[ch] = f->minRatio;
 
         if (dcSteady)
-            dcBlockSet[ch][steadySet] = dcBlocker[ch];
+            dcBlockSet[ch][steadySet] = f->dcBlocker;
     }
 
     return true;

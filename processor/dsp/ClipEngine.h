@@ -130,7 +130,7 @@ private:
     {
         std::vector<float> in[2], envelope[2], slew[2], divided[2], driven[2], shaped[2];
         std::vector<float> intensity, scratch;
-        std::vector<float> wet, level;
+        std::vector<float> wet, level, preGain, hpOn, lpOn;
         std::vector<char> toneLowPassOn;
     };
 
