@@ -147,16 +147,18 @@ bool BriskotaneAudioProcessor::sanitiseChunk (juce::AudioBuffer<float>& chunk) n
     {
         auto* data = chunk.getWritePointer (ch);
 
+        // NaN fails every comparison, so this one test catches NaN, infinities and anything
+        // louder than +36 dBFS. Written without a branch so that it runs four samples at a time.
+        bool channelReplaced = false;
+
         for (int i = 0; i < chunk.getNumSamples(); ++i)
         {
-            // NaN fails every comparison, so this one test catches NaN, infinities and
-            // anything louder than +36 dBFS.
-            if (! (std::abs (data[i]) <= 64.0f))
-            {
-                data[i] = 0.0f;
-                replaced = true;
-            }
+            const auto valid = std::abs (data[i]) <= 64.0f;
+            data[i] = valid ? data[i] : 0.0f;
+            channelReplaced |= ! valid;
         }
+
+        replaced |= channelReplaced;
     }
 
     return replaced;

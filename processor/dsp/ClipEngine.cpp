@@ -594,18 +594,30 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
 
     // Drive per host sample. A sample without drive skips the shaper and the tone filters, so a
     // block that holds one goes through the sample-by-sample form.
+    auto* intensity = lists.intensity.data();
+    DriveLevel amounts = driveLevelFor (juce::jlimit (0.0f, 1.0f, driveValues[0]), mode, settings);
+
     for (int j = 0; j < baseSamples; ++j)
     {
         const auto d = juce::jlimit (0.0f, 1.0f, driveValues[(size_t) j]);
-        const auto& level = driveLevelFor (d, mode, settings);
 
-        if (level.h <= 1.0e-8f && level.g <= 1.0e-8f)
+        if (d != amounts.drive)
+            amounts = driveLevelFor (d, mode, settings);
+
+        if (amounts.h <= 1.0e-8f && amounts.g <= 1.0e-8f)
             return false;
 
-        lists.wet[(size_t) j] = level.h;
-        lists.level[(size_t) j] = level.level;
+        lists.wet[(size_t) j] = amounts.h;
+        lists.level[(size_t) j] = amounts.level;
         lists.toneLowPassOn[(size_t) j] = (mode == ClipMode::Tape && d > 1.0e-6f) ? 1 : 0;
+
+        // The intensity per engine sample.
+        for (int k = j * factor; k < juce::jmin ((j + 1) * factor, numSamples); ++k)
+            intensity[k] = amounts.g;
     }
+
+    for (int k = baseSamples * factor; k < numSamples; ++k)
+        intensity[k] = intensity[juce::jmax (0, baseSamples * factor - 1)];
 
     // The factor is 1, 2 or 4 in practice: a shift instead of a division per sample.
     const auto shift = (factor & (factor - 1)) == 0 ? std::countr_zero (static_cast<unsigned> (factor)) : -1;
@@ -621,7 +633,6 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     auto* envR = lists.envelope[1].data();
     auto* slewL = lists.slew[0].data();
     auto* slewR = lists.slew[1].data();
-    auto* intensity = lists.intensity.data();
     Biquad lowCut[2] { preLowCut[0], preLowCut[1] };
     float env[2] { envelope[0], envelope[1] };
     float previous[2] { previousSample[0], previousSample[1] };
@@ -677,18 +688,6 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     envelope[1] = env[1];
     previousSample[0] = previous[0];
     previousSample[1] = previous[1];
-
-    // The intensity per engine sample, from the per-host-sample drive.
-    for (int j = 0; j < baseSamples; ++j)
-    {
-        const auto g = driveLevelFor (juce::jlimit (0.0f, 1.0f, driveValues[(size_t) j]), mode, settings).g;
-
-        for (int k = j * factor; k < juce::jmin ((j + 1) * factor, numSamples); ++k)
-            intensity[k] = g;
-    }
-
-    for (int k = baseSamples * factor; k < numSamples; ++k)
-        intensity[k] = intensity[juce::jmax (0, baseSamples * factor - 1)];
 
     // Pass 2: each channel's shaper over the whole block.
     const auto m = juce::jlimit (-0.05f, 0.05f, settings.stereoMismatch);

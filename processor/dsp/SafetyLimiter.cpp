@@ -76,14 +76,35 @@ void SafetyLimiter::process (juce::AudioBuffer<float>& chunk) noexcept
         auto* left = chunk.getWritePointer (0);
         auto* right = chunk.getWritePointer (1);
 
-        for (int i = 0; i < numSamples; ++i)
+        // The gain in a local (a member could share memory with the samples, so it would be
+        // stored and reloaded every sample); idle ramps are one value for the chunk.
+        auto g = stereoGain;
+
+        if (! limiterEnableRamp.isSmoothing() && ! limiterReleaseRamp.isSmoothing())
         {
-            const auto e = limiterEnableRamp.getNextValue();
-            const auto r = limiterReleaseRamp.getNextValue();
-            attackOrRelease (stereoGain, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
-            left[i] = limit (left[i], stereoGain, e);
-            right[i] = limit (right[i], stereoGain, e);
+            const auto e = limiterEnableRamp.getTargetValue();
+            const auto r = limiterReleaseRamp.getTargetValue();
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                attackOrRelease (g, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
+                left[i] = limit (left[i], g, e);
+                right[i] = limit (right[i], g, e);
+            }
         }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto e = limiterEnableRamp.getNextValue();
+                const auto r = limiterReleaseRamp.getNextValue();
+                attackOrRelease (g, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
+                left[i] = limit (left[i], g, e);
+                right[i] = limit (right[i], g, e);
+            }
+        }
+
+        stereoGain = g;
     }
     else
     {
