@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -556,6 +557,34 @@ float ClipEngine::shapeSample (float x, int mode, float drive, float env, float 
     return juce::jlimit (-1.0f, 1.0f, dcBlendStage (out, channel));
 }
 
+float ClipEngine::smallestClipRatio (const float* divided, const float* shaped, int numSamples) noexcept
+{
+    using Float4 = float __attribute__ ((vector_size (16)));
+    const auto ratioOf = [] (float x, float y) { return std::abs (x) > 1.0f ? (std::abs (y) + 1.0e-9f) / (std::abs (x) + 1.0e-9f) : 1.0f; };
+
+    Float4 smallest = Float4 {} + 1.0f;
+    int k = 0;
+
+    for (; k + 4 <= numSamples; k += 4)
+    {
+        Float4 x, y;
+        std::memcpy (&x, divided + k, sizeof (x));
+        std::memcpy (&y, shaped + k, sizeof (y));
+        const Float4 ax = x < 0.0f ? -x : x;
+        const Float4 ay = y < 0.0f ? -y : y;
+        const Float4 ratio = (ay + 1.0e-9f) / (ax + 1.0e-9f);
+        const Float4 counted = ax > 1.0f ? ratio : Float4 {} + 1.0f;
+        smallest = counted < smallest ? counted : smallest;
+    }
+
+    auto result = juce::jmin (juce::jmin (smallest[0], smallest[1]), juce::jmin (smallest[2], smallest[3]));
+
+    for (; k < numSamples; ++k)
+        result = juce::jmin (result, ratioOf (divided[k], shaped[k]));
+
+    return result;
+}
+
 const ClipEngine::DriveLevel& ClipEngine::driveLevelFor (float d, int mode, const ShaperSettings& settings) noexcept
 {
     const auto modeDb = settings.modeGainDb[(size_t) mode] + settings.modeTrimDb[(size_t) mode];
@@ -732,9 +761,9 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         int channel;
         Biquad peak1, peak2, toneLow, lowCutAfter, dcBlocker;
         bool usePeak1, usePeak2;
-        float dcBlend, minRatio;
+        float dcBlend;
         const float* divided;
-        const float* shaped;
+        float* shapedOut;
         const float* in;
         float* out;
     };
@@ -743,7 +772,7 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     {
         return ChannelPass { ch, tonePeak1[ch], tonePeak2[ch], toneLowPass[ch], postLowCut[ch], dcBlockSet[ch][steadySet],
                              ! passesThrough (tonePeak1[ch]), ! passesThrough (tonePeak2[ch]),
-                             dcBlendRamp[ch].getTargetValue(), minRatio[ch],
+                             dcBlendRamp[ch].getTargetValue(),
                              lists.divided[ch].data(), lists.shaped[ch].data(), lists.in[ch].data(), out };
     };
 
@@ -753,7 +782,7 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     const auto step = [&] (ChannelPass& f, int k, float c, float h, float level, bool lowPassOn)
     {
         const auto x = f.divided[k];
-        auto y = f.shaped[k];
+        auto y = f.shapedOut[k];
 
         if (f.usePeak1)
             y = f.peak1.process (y);
@@ -778,9 +807,7 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         }
 
         const auto shaped = juce::jlimit (-1.0f, 1.0f, blended);
-
-        if (std::abs (x) > 1.0f)
-            f.minRatio = juce::jmin (f.minRatio, (std::abs (shaped) + 1.0e-9f) / (std::abs (x) + 1.0e-9f));
+        f.shapedOut[k] = shaped; // for the gain reduction after the loop
 
         auto out = shaped == x ? f.in[k] : c * shaped;
 
@@ -815,22 +842,27 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         }
     }
 
-    for (auto* f : { &pass0, &pass1 })
+    const auto writeBack = [&] (const ChannelPass& f)
     {
-        const auto ch = f->channel;
-
-        if (ch == 1 && ! stereo)
-            continue;
-
-        tonePeak1[ch] = f->peak1;
-        tonePeak2[ch] = f->peak2;
-        toneLowPass[ch] = f->toneLow;
-        postLowCut[ch] = f->lowCutAfter;
-        minRatio[ch] = f->minRatio;
+        const auto ch = f.channel;
+        tonePeak1[ch] = f.peak1;
+        tonePeak2[ch] = f.peak2;
+        toneLowPass[ch] = f.toneLow;
+        postLowCut[ch] = f.lowCutAfter;
 
         if (dcSteady)
-            dcBlockSet[ch][steadySet] = f->dcBlocker;
-    }
+            dcBlockSet[ch][steadySet] = f.dcBlocker;
+    };
+
+    writeBack (pass0);
+
+    if (stereo)
+        writeBack (pass1);
+
+    // The deepest reduction of each channel: the smallest ratio of the clipped samples (the
+    // order in which the minimum is taken does not change it, so four lanes at a time).
+    for (int ch = 0; ch < numClipped; ++ch)
+        minRatio[ch] = juce::jmin (minRatio[ch], smallestClipRatio (lists.divided[ch].data(), lists.shaped[ch].data(), numSamples));
 
     return true;
 }

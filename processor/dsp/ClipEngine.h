@@ -140,6 +140,9 @@ private:
     // last result while nothing moved.
     const DriveLevel& driveLevelFor (float drive, int mode, const ShaperSettings& settings) noexcept;
 
+    // The smallest |shaped| / |divided| over the samples where |divided| > 1 (1 when none).
+    static float smallestClipRatio (const float* divided, const float* shaped, int numSamples) noexcept;
+
     // The per-sample loop of the clip stage in passes (detector, shaper, filters), for blocks
     // where every sample is driven; false (nothing touched) when it cannot take the block.
     bool clipBlockInPasses (float* chL, float* chR, int numSamples, int factor, int baseSamples, int mode,

@@ -40,13 +40,20 @@ bool StuckOutputDetector::process (const juce::AudioBuffer<float>& wet, const ju
         const auto opposed = dv * rec.wetMean < 0.0f && std::abs (dv) > 1.0e-3f;
         rec.samplesSinceDryOpposed = opposed ? 0 : juce::jmin (rec.samplesSinceDryOpposed + 1, opposedWindow);
 
-        const auto inputExplainsOutput = rec.samplesSinceDryOpposed >= opposedWindow;
-
+        // A moving output is by far the common case, and it settles the sample on its own.
         const auto wetStatic = (std::abs (rec.wetMean) > 0.05f) & (rec.wetDeviation < 0.0015f) & (rec.wetChange < 0.0015f);
+
+        if (! wetStatic)
+        {
+            rec.count = 0;
+            return false;
+        }
+
+        const auto inputExplainsOutput = rec.samplesSinceDryOpposed >= opposedWindow;
         const auto drySilent = (std::abs (rec.dryMean) <= 1.0e-5f) & (rec.dryDeviation <= 1.0e-5f) & (rec.dryChange <= 1.0e-5f);
         const auto dryStatic = (! drySilent) & (rec.dryDeviation < 0.0015f) & (rec.dryChange < 0.0015f);
         const auto differs = (std::abs (rec.wetMean - rec.dryMean) > 0.02f) | (rec.dryDeviation > 0.003f) | (rec.dryChange > 0.003f);
-        const auto counts = wetStatic & (! dryStatic) & differs & (! inputExplainsOutput);
+        const auto counts = (! dryStatic) & differs & (! inputExplainsOutput);
 
         rec.count = counts ? juce::jmin (rec.count + 1, limit) : 0;
         return rec.count >= limit;
