@@ -1,6 +1,115 @@
 #include "StuckOutputDetector.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+    using Float4 = float __attribute__ ((vector_size (16)));
+    using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+
+    Float4 abs4 (Float4 v) noexcept
+    {
+        Int4 bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        bits &= 0x7fffffff;
+        std::memcpy (&v, &bits, sizeof (v));
+        return v;
+    }
+} // namespace
+
+bool StuckOutputDetector::allFinite (const juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numSamples) noexcept
+{
+    bool finite = true;
+
+    for (const auto* buffer : { &wet, &dry })
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto* data = buffer->getReadPointer (ch);
+
+            // x - x is 0 exactly for every finite x and NaN otherwise.
+            for (int i = 0; i < numSamples; ++i)
+                finite &= (data[i] - data[i]) == 0.0f;
+        }
+    }
+
+    return finite;
+}
+
+bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float* w0, const float* d0, const float* w1,
+                                         const float* d1, int numSamples, float a, float b, int limit, int opposedWindow) noexcept
+{
+    // The six running values of both channels as three four-lane recursions, lanes in the order
+    // wet 0, dry 0, wet 1, dry 1; each lane does exactly the arithmetic of the one-channel step.
+    const auto oneMinusA = 1.0f - a;
+    const auto oneMinusB = 1.0f - b;
+    Float4 mean { rec0.wetMean, rec0.dryMean, rec1.wetMean, rec1.dryMean };
+    Float4 deviation { rec0.wetDeviation, rec0.dryDeviation, rec1.wetDeviation, rec1.dryDeviation };
+    Float4 change { rec0.wetChange, rec0.dryChange, rec1.wetChange, rec1.dryChange };
+    Float4 previous { rec0.previousWet, rec0.previousDry, rec1.previousWet, rec1.previousDry };
+    int sinceOpposed[2] { rec0.samplesSinceDryOpposed, rec1.samplesSinceDryOpposed };
+    int count[2] { rec0.count, rec1.count };
+    bool stuck = false;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const Float4 v { w0[i], d0[i], w1[i], d1[i] };
+        mean = a * mean + oneMinusA * v;
+        deviation = oneMinusB * abs4 (v - mean) + b * deviation;
+        change = oneMinusB * abs4 (v - previous) + b * change;
+        previous = v;
+
+        // On the wet lanes: the dry sample against the wet mean, and whether the wet is static.
+        const Float4 swapped = __builtin_shuffle (v, Int4 { 1, 0, 3, 2 });
+        const Int4 opposed = (swapped * mean < 0.0f) & (abs4 (swapped) > 1.0e-3f);
+        const Int4 wetStatic = (abs4 (mean) > 0.05f) & (deviation < 0.0015f) & (change < 0.0015f);
+        const Int4 flags = (opposed & 1) | (wetStatic & 2);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto lane = 2 * ch;
+            const auto laneFlags = flags[lane];
+            sinceOpposed[ch] = (laneFlags & 1) != 0 ? 0 : juce::jmin (sinceOpposed[ch] + 1, opposedWindow);
+
+            if ((laneFlags & 2) == 0)
+            {
+                count[ch] = 0;
+                continue;
+            }
+
+            const auto dryMean = mean[lane + 1], dryDeviation = deviation[lane + 1], dryChange = change[lane + 1];
+            const auto inputExplainsOutput = sinceOpposed[ch] >= opposedWindow;
+            const auto drySilent = std::abs (dryMean) <= 1.0e-5f && dryDeviation <= 1.0e-5f && dryChange <= 1.0e-5f;
+            const auto dryStatic = ! drySilent && dryDeviation < 0.0015f && dryChange < 0.0015f;
+            const auto differs = std::abs (mean[lane] - dryMean) > 0.02f || dryDeviation > 0.003f || dryChange > 0.003f;
+
+            count[ch] = (! dryStatic && differs && ! inputExplainsOutput) ? juce::jmin (count[ch] + 1, limit) : 0;
+            stuck = stuck || count[ch] >= limit;
+        }
+    }
+
+    Record* records2[2] { &rec0, &rec1 };
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& rec = *records2[ch];
+        const auto lane = 2 * ch;
+        rec.wetMean = mean[lane];
+        rec.dryMean = mean[lane + 1];
+        rec.wetDeviation = deviation[lane];
+        rec.dryDeviation = deviation[lane + 1];
+        rec.wetChange = change[lane];
+        rec.dryChange = change[lane + 1];
+        rec.previousWet = previous[lane];
+        rec.previousDry = previous[lane + 1];
+        rec.samplesSinceDryOpposed = sinceOpposed[ch];
+        rec.count = count[ch];
+    }
+
+    return stuck;
+}
 
 void StuckOutputDetector::clear() noexcept
 {
@@ -68,7 +177,12 @@ bool StuckOutputDetector::process (const juce::AudioBuffer<float>& wet, const ju
     // loop, since it might share memory with the sample data.
     Record rec0 = records[0], rec1 = records[1];
 
-    if (numDetected == 2)
+    if (numDetected == 2 && allFinite (wet, dry, numSamples))
+    {
+        stuck = processStereo (rec0, rec1, wet.getReadPointer (0), dry.getReadPointer (0), wet.getReadPointer (1),
+                               dry.getReadPointer (1), numSamples, a, b, limit, opposedWindow);
+    }
+    else if (numDetected == 2)
     {
         const auto* w0 = wet.getReadPointer (0);
         const auto* d0 = dry.getReadPointer (0);

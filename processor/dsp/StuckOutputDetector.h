@@ -28,4 +28,11 @@ public:
     bool process (const juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numChannels, float sampleRate) noexcept;
 
     Record records[2];
+
+private:
+    static bool allFinite (const juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
+
+    // Both channels side by side in vector lanes (every sample finite).
+    static bool processStereo (Record& rec0, Record& rec1, const float* w0, const float* d0, const float* w1,
+                               const float* d1, int numSamples, float a, float b, int limit, int opposedWindow) noexcept;
 };
