@@ -4,6 +4,8 @@
 #include "../BriskotaneAudioProcessor.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -147,18 +149,23 @@ bool BriskotaneAudioProcessor::sanitiseChunk (juce::AudioBuffer<float>& chunk) n
     {
         auto* data = chunk.getWritePointer (ch);
 
-        // NaN fails every comparison, so this one test catches NaN, infinities and anything
-        // louder than +36 dBFS. Written without a branch so that it runs four samples at a time.
-        bool channelReplaced = false;
+        // On the bits: with the sign cleared, NaN and the infinities sort above every finite
+        // value, so one integer test catches them and anything louder than +36 dBFS. Integer
+        // selects without a branch let this run several samples at a time.
+        constexpr std::int32_t limitBits = 0x42800000; // 64.0f
+        std::int32_t anyReplaced = 0;
 
         for (int i = 0; i < chunk.getNumSamples(); ++i)
         {
-            const auto valid = std::abs (data[i]) <= 64.0f;
-            data[i] = valid ? data[i] : 0.0f;
-            channelReplaced |= ! valid;
+            std::int32_t bits;
+            std::memcpy (&bits, data + i, sizeof (bits));
+            const auto invalid = (bits & 0x7fffffff) > limitBits ? -1 : 0;
+            bits &= ~invalid;
+            std::memcpy (data + i, &bits, sizeof (bits));
+            anyReplaced |= invalid;
         }
 
-        replaced |= channelReplaced;
+        replaced = replaced || anyReplaced != 0;
     }
 
     return replaced;
