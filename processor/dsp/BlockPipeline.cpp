@@ -144,6 +144,7 @@ void BriskotaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk)
 bool BriskotaneAudioProcessor::sanitiseChunk (juce::AudioBuffer<float>& chunk) noexcept
 {
     bool replaced = false;
+    const auto numSamples = chunk.getNumSamples();
 
     for (int ch = 0; ch < chunk.getNumChannels(); ++ch)
     {
@@ -155,7 +156,7 @@ bool BriskotaneAudioProcessor::sanitiseChunk (juce::AudioBuffer<float>& chunk) n
         constexpr std::int32_t limitBits = 0x42800000; // 64.0f
         std::int32_t anyReplaced = 0;
 
-        for (int i = 0; i < chunk.getNumSamples(); ++i)
+        for (int i = 0; i < numSamples; ++i)
         {
             std::int32_t bits;
             std::memcpy (&bits, data + i, sizeof (bits));
