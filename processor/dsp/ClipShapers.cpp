@@ -444,11 +444,13 @@ namespace ClipShapers
 
     namespace
     {
-        inline void shapeRun (int mode, const float* X, const float* gs, const float* envelope, const float* slew, int n,
-                              ShaperState& state, const ShaperSettings& s, float* out, float* scratch) noexcept
+        // The memories come in and go out by value: a local copy that nothing else can point at,
+        // so they stay in registers between samples.
+        ShaperState shapeRun (int mode, const float* X, const float* gs, const float* envelope, const float* slew, int n,
+                              ShaperState state, const ShaperSettings& s, float* out, float* scratch) noexcept
         {
             if (n <= 0)
-                return;
+                return state;
 
             switch (std::clamp (mode, 0, numModes - 1))
             {
@@ -456,7 +458,7 @@ namespace ClipShapers
                     for (int i = 0; i < n; ++i)
                         out[i] = clampUnit (X[i]);
 
-                    return;
+                    return state;
 
                 case 1: // Soft
                 {
@@ -484,7 +486,7 @@ namespace ClipShapers
                     for (int i = 0; i < n; ++i)
                         out[i] = 0.75f * out[i] + 0.25f * kl[i];
 
-                    return;
+                    return state;
                 }
 
                 case 2: // Tube
@@ -505,7 +507,7 @@ namespace ClipShapers
                     for (int i = 0; i < n; ++i)
                         out[i] = dcStep (run.result (i), state, s.dcCoefficient);
 
-                    return;
+                    return state;
                 }
 
                 case 4: // Diode
@@ -529,7 +531,7 @@ namespace ClipShapers
                         out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
                     }
 
-                    return;
+                    return state;
                 }
 
                 case 5: // FET
@@ -552,7 +554,7 @@ namespace ClipShapers
                     for (int i = 0; i < n; ++i)
                         out[i] = dcStep (run.result (i), state, s.dcCoefficient);
 
-                    return;
+                    return state;
                 }
 
                 case 6: // Iron
@@ -587,7 +589,7 @@ namespace ClipShapers
                         out[i] = clampUnit (D);
                     }
 
-                    return;
+                    return state;
                 }
 
                 case 7: // Console
@@ -623,7 +625,7 @@ namespace ClipShapers
                         out[i] = clampUnit (H);
                     }
 
-                    return;
+                    return state;
                 }
 
                 case 8: // Exciter
@@ -650,7 +652,7 @@ namespace ClipShapers
                     for (int i = 0; i < n; ++i)
                         out[i] = clampUnit (arg[i] / std::max (k[i], 0.05f) - (0.08f + 0.31f * Q + 0.28f * gs[i]) * high[i]);
 
-                    return;
+                    return state;
                 }
 
                 case 9: // Crush
@@ -685,7 +687,7 @@ namespace ClipShapers
                         out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
                     }
 
-                    return;
+                    return state;
                 }
 
                 case 3: // Tape
@@ -744,14 +746,14 @@ namespace ClipShapers
                         out[i] = clampUnit (u);
                     }
 
-                    return;
+                    return state;
                 }
 
                 default:
                     for (int i = 0; i < n; ++i)
                         out[i] = shapeMode (mode, X[i], gs[i], envelope[i], slew[i], state, s);
 
-                    return;
+                    return state;
             }
         }
     } // namespace
@@ -759,9 +761,6 @@ namespace ClipShapers
     void shapeBlock (int mode, const float* X, const float* g, const float* envelope, const float* slew, int n,
                      ShaperState& state, const ShaperSettings& settings, float* out, float* scratch) noexcept
     {
-        // The memories in a local copy, so that they stay in registers between samples.
-        auto local = state;
-        shapeRun (mode, X, g, envelope, slew, n, local, settings, out, scratch);
-        state = local;
+        state = shapeRun (mode, X, g, envelope, slew, n, state, settings, out, scratch);
     }
 } // namespace ClipShapers
