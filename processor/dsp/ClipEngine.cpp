@@ -17,6 +17,94 @@ namespace
     {
         return static_cast<int> (std::floor (rate * seconds));
     }
+
+    // The host sample an engine sample belongs to; the factor is 1, 2 or 4 in practice, so a
+    // shift stands in for the division.
+    struct HostIndex
+    {
+        int factor, baseSamples, shift;
+
+        HostIndex (int factorIn, int baseSamplesIn) noexcept
+            : factor (factorIn), baseSamples (baseSamplesIn),
+              shift ((factorIn & (factorIn - 1)) == 0 ? std::countr_zero (static_cast<unsigned> (factorIn)) : -1)
+        {
+        }
+
+        size_t operator() (int k) const noexcept
+        {
+            return static_cast<size_t> (juce::jlimit (0, baseSamples - 1, shift >= 0 ? k >> shift : k / factor));
+        }
+    };
+
+    // Everything one channel needs in the last pass of the clip stage.
+    struct ChannelPass
+    {
+        int channel;
+        Biquad peak1, peak2, toneLow, lowCutAfter, dcBlocker;
+        bool usePeak1, usePeak2;
+        float dcBlend;
+        const float* divided;
+        float* shapedOut;
+        const float* in;
+        float* out;
+    };
+
+    // What the host-rate lists give the last pass per host sample.
+    struct HostValues
+    {
+        const float* ceilings;
+        const float* wet;
+        const float* level;
+        const char* toneLowPassOn;
+    };
+
+    // One engine sample of one channel in the last pass: tone filters, wet mix, the DC stage
+    // (given, as it differs while a cross-fade runs), the ceiling and the post low-cut.
+    template <typename DcStage>
+    inline void clipOneSample (ChannelPass& f, int k, size_t j, const HostValues& host, bool postOn, DcStage&& dcStage) noexcept
+    {
+        const auto c = juce::jmax (host.ceilings[j], 1.0e-7f);
+        const auto x = f.divided[k];
+        auto y = f.shapedOut[k];
+
+        if (f.usePeak1)
+            y = f.peak1.process (y);
+
+        if (f.usePeak2)
+            y = f.peak2.process (y);
+
+        if (host.toneLowPassOn[j] != 0)
+            y = f.toneLow.process (y);
+
+        const auto wetOut = (x + (y - x) * host.wet[j]) * host.level[j];
+        const auto shaped = juce::jlimit (-1.0f, 1.0f, dcStage (f, wetOut));
+        f.shapedOut[k] = shaped; // for the gain reduction after the pass
+
+        auto out = shaped == x ? f.in[k] : c * shaped;
+
+        if (postOn)
+            out = f.lowCutAfter.process (out);
+
+        f.out[k] = juce::jlimit (-c, c, out);
+    }
+
+    // A whole channel through the last pass with a steady DC stage. The bundle comes in and goes
+    // out by value: a local that nothing else can point at, so its filter memories stay in
+    // registers between samples.
+    ChannelPass runSteadyChannel (ChannelPass f, int numSamples, const HostIndex& hostIndex, const HostValues& host,
+                                  bool postOn) noexcept
+    {
+        const auto steadyDc = [] (ChannelPass& p, float v)
+        {
+            const auto blocked = p.dcBlocker.process (v);
+            return v + (blocked - v) * p.dcBlend;
+        };
+
+        for (int k = 0; k < numSamples; ++k)
+            clipOneSample (f, k, hostIndex (k), host, postOn, steadyDc);
+
+        return f;
+    }
 } // namespace
 
 // Tone peaks per mode in ClipMode order: the colour each mode adds as the drive rises.
@@ -648,10 +736,7 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     for (int k = baseSamples * factor; k < numSamples; ++k)
         intensity[k] = intensity[juce::jmax (0, baseSamples * factor - 1)];
 
-    // The factor is 1, 2 or 4 in practice: a shift instead of a division per sample.
-    const auto shift = (factor & (factor - 1)) == 0 ? std::countr_zero (static_cast<unsigned> (factor)) : -1;
-    const auto hostIndex = [factor, baseSamples, shift] (int k)
-    { return static_cast<size_t> (juce::jlimit (0, baseSamples - 1, shift >= 0 ? k >> shift : k / factor)); };
+    const HostIndex hostIndex (factor, baseSamples);
 
     // Pass 1: low-cut and level detector, one sample after another as before. The filter and
     // detector memories are worked on in local copies (a member could share memory with the
@@ -742,10 +827,10 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
                                  shaperState[ch][mode], settings, lists.shaped[ch].data(), lists.scratch.data());
     }
 
-    // Pass 3: tone filters, wet mix, DC blend, the ceiling and the gain reduction, both
-    // channels per sample so the DC cross-fade moves at the same sample for both. Filters again
-    // in local copies. A peaking section at 0 dB with clear memory passes every sample through
-    // unchanged and its memory stays clear, so it is left out.
+    // Pass 3: tone filters, wet mix, DC blend, the ceiling and the gain reduction, with the
+    // filters in local copies. While a DC cross-fade runs both channels go per sample, so it
+    // moves at the same sample for both. A peaking section at 0 dB with clear memory passes
+    // every sample through unchanged and its memory stays clear, so it is left out.
     const auto passesThrough = [] (const Biquad& f)
     { return f.b0 == 1.0f && f.b1 == f.a1 && f.b2 == f.a2 && f.z1 == 0.0f && f.z2 == 0.0f; };
 
@@ -753,20 +838,6 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     // one blend amount per channel for the whole block.
     const auto dcSteady = ! dcCrossfading && ! dcBlendRamp[0].isSmoothing() && ! dcBlendRamp[1].isSmoothing();
     const auto steadySet = dcCurrentSet;
-
-    // Everything one channel needs in pass 3, as a local bundle per channel (two named objects
-    // rather than an array, so the compiler keeps each one's filter memories in registers).
-    struct ChannelPass
-    {
-        int channel;
-        Biquad peak1, peak2, toneLow, lowCutAfter, dcBlocker;
-        bool usePeak1, usePeak2;
-        float dcBlend;
-        const float* divided;
-        float* shapedOut;
-        const float* in;
-        float* out;
-    };
 
     const auto makePass = [&] (int ch, float* out)
     {
@@ -778,67 +849,38 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
 
     auto pass0 = makePass (0, chL);
     auto pass1 = makePass (1, chR);
+    const HostValues host { ceilingGains.data(), lists.wet.data(), lists.level.data(), lists.toneLowPassOn.data() };
 
-    const auto step = [&] (ChannelPass& f, int k, float c, float h, float level, bool lowPassOn)
+    if (dcSteady)
     {
-        const auto x = f.divided[k];
-        auto y = f.shapedOut[k];
-
-        if (f.usePeak1)
-            y = f.peak1.process (y);
-
-        if (f.usePeak2)
-            y = f.peak2.process (y);
-
-        if (lowPassOn)
-            y = f.toneLow.process (y);
-
-        const auto wetOut = (x + (y - x) * h) * level;
-        float blended;
-
-        if (dcSteady)
-        {
-            const auto blocked = f.dcBlocker.process (wetOut);
-            blended = wetOut + (blocked - wetOut) * f.dcBlend;
-        }
-        else
-        {
-            blended = dcBlendStage (wetOut, f.channel);
-        }
-
-        const auto shaped = juce::jlimit (-1.0f, 1.0f, blended);
-        f.shapedOut[k] = shaped; // for the gain reduction after the loop
-
-        auto out = shaped == x ? f.in[k] : c * shaped;
-
-        if (postOn)
-            out = f.lowCutAfter.process (out);
-
-        f.out[k] = juce::jlimit (-c, c, out);
-    };
-
-    for (int k = 0; k < numSamples; ++k)
-    {
-        const auto j = hostIndex (k);
-        const auto c = juce::jmax (ceilingGains[j], 1.0e-7f);
-        const auto h = lists.wet[j];
-        const auto level = lists.level[j];
-        const auto lowPassOn = lists.toneLowPassOn[j] != 0;
-
-        step (pass0, k, c, h, level, lowPassOn);
+        // Nothing is shared between the channels then, so each runs through the block alone.
+        pass0 = runSteadyChannel (pass0, numSamples, hostIndex, host, postOn);
 
         if (stereo)
-            step (pass1, k, c, h, level, lowPassOn);
+            pass1 = runSteadyChannel (pass1, numSamples, hostIndex, host, postOn);
+    }
+    else
+    {
+        const auto movingDc = [this] (ChannelPass& p, float v) { return dcBlendStage (v, p.channel); };
 
-        if (dcCrossfading && --dcCrossfadeCountdown <= 0)
+        for (int k = 0; k < numSamples; ++k)
         {
-            dcCurrentSet = juce::jlimit (0, 1, dcOtherSet);
-            dcOtherSet = 1 - dcCurrentSet;
-            dcCrossfading = false;
-            dcCrossfadeCountdown = 0;
+            const auto j = hostIndex (k);
+            clipOneSample (pass0, k, j, host, postOn, movingDc);
 
-            for (auto& ramp : dcCrossfadeRamp)
-                ramp.setCurrentAndTargetValue (0.0f);
+            if (stereo)
+                clipOneSample (pass1, k, j, host, postOn, movingDc);
+
+            if (dcCrossfading && --dcCrossfadeCountdown <= 0)
+            {
+                dcCurrentSet = juce::jlimit (0, 1, dcOtherSet);
+                dcOtherSet = 1 - dcCurrentSet;
+                dcCrossfading = false;
+                dcCrossfadeCountdown = 0;
+
+                for (auto& ramp : dcCrossfadeRamp)
+                    ramp.setCurrentAndTargetValue (0.0f);
+            }
         }
     }
 
