@@ -439,7 +439,55 @@ namespace ClipShapers
             }
 
             float result (int i) const noexcept { return asymmetricFromTanh (ku[i], k[i], kpBias[i], kp[i]); }
+
+            // asymmetricArgs for one sample (T = float) or four (T = Float4), the same
+            // arithmetic either way.
+            template <typename T>
+            void set (int i, T x, T bias, T kPos, T kNeg) noexcept;
         };
+
+        // Lane-generic helpers with the exact semantics of std::max, std::clamp and loads.
+        template <typename T>
+        T load (const float* p) noexcept
+        {
+            T v;
+            std::memcpy (&v, p, sizeof (v));
+            return v;
+        }
+
+        template <typename T>
+        void store (float* p, T v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+
+        inline float maxOf (float a, float b) noexcept { return std::max (a, b); }
+        inline Float4 maxOf (Float4 a, float b) noexcept { return a < b ? Float4 {} + b : a; }
+        inline float clampOf (float v, float lo, float hi) noexcept { return std::clamp (v, lo, hi); }
+        inline Float4 clampOf (Float4 v, float lo, float hi) noexcept { return v < lo ? Float4 {} + lo : (hi < v ? Float4 {} + hi : v); }
+
+        template <typename T>
+        void AsymmetricRun::set (int i, T x, T bias, T kPos, T kNeg) noexcept
+        {
+            const T kPlus = maxOf (kPos, 0.05f);
+            const T kMinus = maxOf (kNeg, 0.05f);
+            const T u = x + bias;
+            const T kk = u >= 0.0f ? kPlus : kMinus;
+            store (ku + i, kk * u);
+            store (k + i, kk);
+            store (kpBias + i, kPlus * bias);
+            store (kp + i, kPlus);
+        }
+
+        // fn (T {}, i) for i = 0, 4, 8, ... with T = Float4, then the rest one at a time with float.
+        template <typename Fn>
+        void inLanes (int n, Fn&& fn) noexcept
+        {
+            int i = 0;
+
+            for (; i + 4 <= n; i += 4)
+                fn (Float4 {}, i);
+
+            for (; i < n; ++i)
+                fn (0.0f, i);
+        }
     } // namespace
 
     namespace
@@ -493,14 +541,15 @@ namespace ClipShapers
                 {
                     AsymmetricRun run (scratch, n);
 
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const auto g = gs[i];
-                        const auto Z = unitEnvelope (envelope[i]);
-                        const auto t = s.dynBias ? (0.12f + 0.25f * g) * Z : 0.0f;
-                        const auto bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : 0.0f) + (s.staticBias ? 0.045f : 0.0f);
-                        run.set (i, X[i], bias, 2.0f + 2.4f * g + t, 2.8f + 3.6f * g + 1.35f * t);
-                    }
+                    inLanes (n, [&] (auto zero, int i)
+                             {
+                                 using T = decltype (zero);
+                                 const auto g = load<T> (gs + i);
+                                 const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
+                                 const T t = s.dynBias ? (0.12f + 0.25f * g) * Z : zero;
+                                 const T bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : zero) + (s.staticBias ? 0.045f : 0.0f);
+                                 run.set<T> (i, load<T> (X + i), bias, 2.0f + 2.4f * g + t, 2.8f + 3.6f * g + 1.35f * t);
+                             });
 
                     tanhBlock (scratch, 4 * n);
 
@@ -514,14 +563,15 @@ namespace ClipShapers
                 {
                     AsymmetricRun run (scratch, n);
 
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const Intensity in (gs[i]);
-                        const auto g = in.g;
-                        const auto Z = unitEnvelope (envelope[i]);
-                        const auto bias = (s.dynBias ? (0.015f + in.a) * Z : 0.0f) + (s.staticBias ? 0.018f + 0.035f * g : 0.0f);
-                        run.set (i, X[i], bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g);
-                    }
+                    inLanes (n, [&] (auto zero, int i)
+                             {
+                                 using T = decltype (zero);
+                                 const auto g = load<T> (gs + i);
+                                 const T a = 0.045f * g;
+                                 const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
+                                 const T bias = (s.dynBias ? (0.015f + a) * Z : zero) + (s.staticBias ? 0.018f + 0.035f * g : zero);
+                                 run.set<T> (i, load<T> (X + i), bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g);
+                             });
 
                     tanhBlock (scratch, 4 * n);
 
@@ -538,16 +588,17 @@ namespace ClipShapers
                 {
                     AsymmetricRun run (scratch, n);
 
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const Intensity in (gs[i]);
-                        const auto g = in.g;
-                        const auto Z = unitEnvelope (envelope[i]);
-                        const auto W = s.transient ? std::clamp ((3.0f + 5.0f * g) * slew[i] * s.transientAmount, 0.0f, 1.0f) : 0.0f;
-                        const auto k = 3.0f + 5.0f * W + in.q + (s.dynBias ? (0.35f + in.b) * Z : 0.0f);
-                        const auto bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : 0.0f) + (s.staticBias ? 0.025f + in.a : 0.0f);
-                        run.set (i, X[i], bias, k, (1.0f + 0.25f * g) * k);
-                    }
+                    inLanes (n, [&] (auto zero, int i)
+                             {
+                                 using T = decltype (zero);
+                                 const auto g = load<T> (gs + i);
+                                 const T a = 0.045f * g, b = 0.35f * g, q = 4.0f * g;
+                                 const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
+                                 const T W = s.transient ? clampOf ((3.0f + 5.0f * g) * load<T> (slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
+                                 const T k = 3.0f + 5.0f * W + q + (s.dynBias ? (0.35f + b) * Z : zero);
+                                 const T bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : zero) + (s.staticBias ? 0.025f + a : zero);
+                                 run.set<T> (i, load<T> (X + i), bias, k, (1.0f + 0.25f * g) * k);
+                             });
 
                     tanhBlock (scratch, 4 * n);
 
@@ -661,12 +712,20 @@ namespace ClipShapers
                     auto& mem = state[longMemory];
                     const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
 
+                    const auto crushBias = [&s] (auto g, auto Z, auto zero)
+                    {
+                        using T = decltype (zero);
+                        const T e = 0.12f * g;
+                        return T ((s.staticBias ? 0.09f + e : zero) + (s.dynBias ? (0.02f + 0.055f * g) * Z : zero));
+                    };
+
+                    // The memory first, one sample after another (the driven value into out for
+                    // the moment), then the tanh arguments four at a time.
                     for (int i = 0; i < n; ++i)
                     {
-                        const Intensity in (gs[i]);
-                        const auto g = in.g;
+                        const auto g = gs[i];
                         const auto Z = unitEnvelope (envelope[i]);
-                        const auto bias = (s.staticBias ? 0.09f + in.e : 0.0f) + (s.dynBias ? (0.02f + 0.055f * g) * Z : 0.0f);
+                        const auto bias = crushBias (g, Z, 0.0f);
                         auto v = X[i] + bias + std::abs (X[i]) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : 0.0f));
 
                         if (s.memory)
@@ -676,8 +735,16 @@ namespace ClipShapers
                             v += (0.05f + 0.18f * g) * mem;
                         }
 
-                        run.set (i, v - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g);
+                        out[i] = v;
                     }
+
+                    inLanes (n, [&] (auto zero, int i)
+                             {
+                                 using T = decltype (zero);
+                                 const auto g = load<T> (gs + i);
+                                 const T bias = crushBias (g, clampOf (load<T> (envelope + i), 0.0f, 1.0f), zero);
+                                 run.set<T> (i, load<T> (out + i) - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g);
+                             });
 
                     tanhBlock (scratch, 4 * n);
 
