@@ -56,6 +56,7 @@ namespace
         const float* wet;
         const float* level;
         const char* toneLowPassOn;
+        bool driven; // false: no shaper, no tone filters, no level (a plain clip at the ceiling)
     };
 
     // One engine sample of one channel in the last pass: tone filters, wet mix, the DC stage
@@ -65,18 +66,24 @@ namespace
     {
         const auto c = juce::jmax (host.ceilings[j], 1.0e-7f);
         const auto x = f.divided[k];
-        auto y = f.shapedOut[k];
+        auto wetOut = x;
 
-        if (f.usePeak1)
-            y = f.peak1.process (y);
+        if (host.driven)
+        {
+            auto y = f.shapedOut[k];
 
-        if (f.usePeak2)
-            y = f.peak2.process (y);
+            if (f.usePeak1)
+                y = f.peak1.process (y);
 
-        if (host.toneLowPassOn[j] != 0)
-            y = f.toneLow.process (y);
+            if (f.usePeak2)
+                y = f.peak2.process (y);
 
-        const auto wetOut = (x + (y - x) * host.wet[j]) * host.level[j];
+            if (host.toneLowPassOn[j] != 0)
+                y = f.toneLow.process (y);
+
+            wetOut = (x + (y - x) * host.wet[j]) * host.level[j];
+        }
+
         const auto shaped = juce::jlimit (-1.0f, 1.0f, dcStage (f, wetOut));
         f.shapedOut[k] = shaped; // for the gain reduction after the pass
 
@@ -709,10 +716,13 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         || 4 * n > lists.scratch.size())
         return false;
 
-    // Drive per host sample. A sample without drive skips the shaper and the tone filters, so a
-    // block that holds one goes through the sample-by-sample form.
+    // Drive per host sample. A sample without drive skips the shaper and the tone filters (the
+    // shaper's memories stand still), so a block must be driven throughout or not at all; one
+    // that holds both goes through the sample-by-sample form.
     auto* intensity = lists.intensity.data();
     DriveLevel amounts = driveLevelFor (juce::jlimit (0.0f, 1.0f, driveValues[0]), mode, settings);
+    const auto isDriven = [] (const DriveLevel& l) { return ! (l.h <= 1.0e-8f && l.g <= 1.0e-8f); };
+    const auto driven = isDriven (amounts);
 
     for (int j = 0; j < baseSamples; ++j)
     {
@@ -721,7 +731,7 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         if (d != amounts.drive)
             amounts = driveLevelFor (d, mode, settings);
 
-        if (amounts.h <= 1.0e-8f && amounts.g <= 1.0e-8f)
+        if (isDriven (amounts) != driven)
             return false;
 
         lists.wet[(size_t) j] = amounts.h;
@@ -813,18 +823,19 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         const auto side = ch == 0 ? 1.0f : -1.0f;
         const auto* in = lists.in[ch].data();
         auto* divided = lists.divided[ch].data();
-        auto* driven = lists.driven[ch].data();
+        auto* pushed = lists.driven[ch].data();
         const auto* g = intensity;
 
         for (int k = 0; k < numSamples; ++k)
         {
             const auto c = juce::jmax (ceilingGains[hostIndex (k)], 1.0e-7f);
             divided[k] = in[k] / c;
-            driven[k] = juce::jlimit (-3.0f, 3.0f, divided[k] * (1.0f + m * side) * (1.0f + push * g[k]));
+            pushed[k] = juce::jlimit (-3.0f, 3.0f, divided[k] * (1.0f + m * side) * (1.0f + push * g[k]));
         }
 
-        ClipShapers::shapeBlock (mode, driven, g, lists.envelope[ch].data(), lists.slew[ch].data(), numSamples,
-                                 shaperState[ch][mode], settings, lists.shaped[ch].data(), lists.scratch.data());
+        if (driven)
+            ClipShapers::shapeBlock (mode, pushed, g, lists.envelope[ch].data(), lists.slew[ch].data(), numSamples,
+                                     shaperState[ch][mode], settings, lists.shaped[ch].data(), lists.scratch.data());
     }
 
     // Pass 3: tone filters, wet mix, DC blend, the ceiling and the gain reduction, with the
@@ -849,7 +860,7 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
 
     auto pass0 = makePass (0, chL);
     auto pass1 = makePass (1, chR);
-    const HostValues host { ceilingGains.data(), lists.wet.data(), lists.level.data(), lists.toneLowPassOn.data() };
+    const HostValues host { ceilingGains.data(), lists.wet.data(), lists.level.data(), lists.toneLowPassOn.data(), driven };
 
     if (dcSteady)
     {
