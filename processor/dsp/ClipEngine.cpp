@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -95,22 +97,38 @@ namespace
         f.out[k] = juce::jlimit (-c, c, out);
     }
 
+    // The DC stage without a cross-fade and with an idle blend: one blocker, one blend amount.
+    float steadyDcStage (ChannelPass& p, float v) noexcept
+    {
+        const auto blocked = p.dcBlocker.process (v);
+        return v + (blocked - v) * p.dcBlend;
+    }
+
     // A whole channel through the last pass with a steady DC stage. The bundle comes in and goes
     // out by value: a local that nothing else can point at, so its filter memories stay in
     // registers between samples.
     ChannelPass runSteadyChannel (ChannelPass f, int numSamples, const HostIndex& hostIndex, const HostValues& host,
                                   bool postOn) noexcept
     {
-        const auto steadyDc = [] (ChannelPass& p, float v)
-        {
-            const auto blocked = p.dcBlocker.process (v);
-            return v + (blocked - v) * p.dcBlend;
-        };
-
         for (int k = 0; k < numSamples; ++k)
-            clipOneSample (f, k, hostIndex (k), host, postOn, steadyDc);
+            clipOneSample (f, k, hostIndex (k), host, postOn, steadyDcStage);
 
         return f;
+    }
+
+    // Both channels side by side: their filter recursions are independent, so one can run
+    // while the other waits on its last result.
+    std::pair<ChannelPass, ChannelPass> runSteadyPair (ChannelPass f0, ChannelPass f1, int numSamples, const HostIndex& hostIndex,
+                                                       const HostValues& host, bool postOn) noexcept
+    {
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const auto j = hostIndex (k);
+            clipOneSample (f0, k, j, host, postOn, steadyDcStage);
+            clipOneSample (f1, k, j, host, postOn, steadyDcStage);
+        }
+
+        return { f0, f1 };
     }
 } // namespace
 
@@ -865,10 +883,10 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     if (dcSteady)
     {
         // Nothing is shared between the channels then, so each runs through the block alone.
-        pass0 = runSteadyChannel (pass0, numSamples, hostIndex, host, postOn);
-
         if (stereo)
-            pass1 = runSteadyChannel (pass1, numSamples, hostIndex, host, postOn);
+            std::tie (pass0, pass1) = runSteadyPair (pass0, pass1, numSamples, hostIndex, host, postOn);
+        else
+            pass0 = runSteadyChannel (pass0, numSamples, hostIndex, host, postOn);
     }
     else
     {
