@@ -444,6 +444,73 @@ bool ClipEngine::processOversampled (juce::AudioBuffer<float>& chunk, EngineRamp
 }
 
 //==============================================================================
+// The low-cut before the shaper and the level detector: linked stereo follows the mean power,
+// dual mono each channel alone; the change measure is the absolute step from the last sample.
+struct ClipEngine::Detector
+{
+    Biquad lowCut[2];
+    float envelope[2], previous[2];
+    bool stereo, dual, preOn;
+    float attack, release;
+
+    // Filters l and r in place, moves the envelopes on and gives each channel's change measure.
+    void step (float& l, float& r, float& slewL, float& slewR) noexcept
+    {
+        if (preOn)
+        {
+            l = lowCut[0].process (l);
+
+            if (stereo)
+                r = lowCut[1].process (r);
+        }
+
+        float levelL, levelR;
+
+        if (stereo && ! dual)
+            levelL = levelR = std::sqrt ((l * l + r * r) * 0.5f);
+        else
+        {
+            levelL = std::abs (l);
+            levelR = std::abs (r);
+        }
+
+        const auto qL = levelL > envelope[0] ? attack : release;
+        envelope[0] = (1.0f - qL) * levelL + qL * envelope[0];
+
+        if (stereo)
+        {
+            const auto qR = levelR > envelope[1] ? attack : release;
+            envelope[1] = (1.0f - qR) * levelR + qR * envelope[1];
+        }
+
+        const auto dL = std::abs (l - previous[0]);
+        const auto dR = stereo ? std::abs (r - previous[1]) : dL;
+        previous[0] = l;
+        previous[1] = r;
+        slewL = dual ? dL : juce::jmax (dL, dR);
+        slewR = dual ? dR : juce::jmax (dL, dR);
+    }
+};
+
+// Local copies, since the compiler cannot keep a member in a register across a loop that
+// writes sample data (the two might share memory).
+ClipEngine::Detector ClipEngine::loadDetector (bool stereo, bool preOn, float attack, float release) const noexcept
+{
+    return { { preLowCut[0], preLowCut[1] }, { envelope[0], envelope[1] }, { previousSample[0], previousSample[1] },
+             stereo, dualMono, preOn, attack, release };
+}
+
+void ClipEngine::storeDetector (const Detector& detector) noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        preLowCut[ch] = detector.lowCut[ch];
+        envelope[ch] = detector.envelope[ch];
+        previousSample[ch] = detector.previous[ch];
+    }
+}
+
+//==============================================================================
 void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float rate, int factor, int baseSamples) noexcept
 {
     const auto numChannels = static_cast<int> (block.getNumChannels());
@@ -480,7 +547,6 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
         prepareDcBlockers (rate);
 
     const auto settings = ShaperSettings::fromTuning (tuning, rate);
-    const auto dual = dualMono;
     const auto safeRate = juce::jmax (rate, 1.0f);
     const auto attack = std::exp (-1.0f / (safeRate * 0.002f));
     const auto release = std::exp (-1.0f / (safeRate * 0.08f));
@@ -570,6 +636,9 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
         data[k] = juce::jlimit (-c, c, out);
     };
 
+    // One sample after another, for blocks that hold both driven and undriven samples.
+    auto detector = loadDetector (stereo, preOn, attack, release);
+
     for (int k = 0; k < numSamples; ++k)
     {
         const auto j = static_cast<size_t> (juce::jlimit (0, baseSamples - 1, k / factor));
@@ -577,46 +646,13 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
         const auto drv = juce::jlimit (0.0f, 1.0f, driveValues[j]);
         auto l = chL[k];
         auto r = stereo ? chR[k] : 0.0f;
+        float slewL, slewR;
+        detector.step (l, r, slewL, slewR);
 
-        if (preOn)
-        {
-            l = preLowCut[0].process (l);
-
-            if (stereo)
-                r = preLowCut[1].process (r);
-        }
-
-        // Level detector: linked stereo follows the mean power, dual mono each channel alone.
-        float inL, inR;
-
-        if (stereo && ! dual)
-            inL = inR = std::sqrt ((l * l + r * r) * 0.5f);
-        else
-        {
-            inL = std::abs (l);
-            inR = std::abs (r);
-        }
-
-        const auto qL = inL > envelope[0] ? attack : release;
-        envelope[0] = (1.0f - qL) * inL + qL * envelope[0];
+        clipChannel (chL, k, l, 0, detector.envelope[0], slewL, c, drv);
 
         if (stereo)
-        {
-            const auto qR = inR > envelope[1] ? attack : release;
-            envelope[1] = (1.0f - qR) * inR + qR * envelope[1];
-        }
-
-        const auto dL = std::abs (l - previousSample[0]);
-        const auto dR = stereo ? std::abs (r - previousSample[1]) : dL;
-        previousSample[0] = l;
-        previousSample[1] = r;
-        const auto slewL = dual ? dL : juce::jmax (dL, dR);
-        const auto slewR = dual ? dR : juce::jmax (dL, dR);
-
-        clipChannel (chL, k, l, 0, envelope[0], slewL, c, drv);
-
-        if (stereo)
-            clipChannel (chR, k, r, 1, envelope[1], slewR, c, drv);
+            clipChannel (chR, k, r, 1, detector.envelope[1], slewR, c, drv);
 
         if (dcCrossfading && --dcCrossfadeCountdown <= 0)
         {
@@ -630,6 +666,7 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
         }
     }
 
+    storeDetector (detector);
     engineGainReductionDb[0] = toDb (minRatio[0]);
     engineGainReductionDb[1] = stereo ? toDb (minRatio[1]) : engineGainReductionDb[0];
 }
@@ -728,7 +765,6 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     auto& lists = clipLists;
     const auto n = static_cast<size_t> (numSamples);
     const auto stereo = chR != nullptr;
-    const auto dual = dualMono;
 
     if (n > lists.intensity.size() || static_cast<size_t> (baseSamples) > lists.wet.size()
         || 4 * n > lists.scratch.size())
@@ -775,61 +811,20 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     auto* envR = lists.envelope[1].data();
     auto* slewL = lists.slew[0].data();
     auto* slewR = lists.slew[1].data();
-    Biquad lowCut[2] { preLowCut[0], preLowCut[1] };
-    float env[2] { envelope[0], envelope[1] };
-    float previous[2] { previousSample[0], previousSample[1] };
+    auto detector = loadDetector (stereo, preOn, attack, release);
 
     for (int k = 0; k < numSamples; ++k)
     {
         auto l = chL[k];
         auto r = stereo ? chR[k] : 0.0f;
-
-        if (preOn)
-        {
-            l = lowCut[0].process (l);
-
-            if (stereo)
-                r = lowCut[1].process (r);
-        }
-
-        float levelL, levelR;
-
-        if (stereo && ! dual)
-            levelL = levelR = std::sqrt ((l * l + r * r) * 0.5f);
-        else
-        {
-            levelL = std::abs (l);
-            levelR = std::abs (r);
-        }
-
-        const auto qL = levelL > env[0] ? attack : release;
-        env[0] = (1.0f - qL) * levelL + qL * env[0];
-
-        if (stereo)
-        {
-            const auto qR = levelR > env[1] ? attack : release;
-            env[1] = (1.0f - qR) * levelR + qR * env[1];
-        }
-
-        const auto dL = std::abs (l - previous[0]);
-        const auto dR = stereo ? std::abs (r - previous[1]) : dL;
-        previous[0] = l;
-        previous[1] = r;
-
+        detector.step (l, r, slewL[k], slewR[k]);
         inL[k] = l;
         inR[k] = r;
-        envL[k] = env[0];
-        envR[k] = env[1];
-        slewL[k] = dual ? dL : juce::jmax (dL, dR);
-        slewR[k] = dual ? dR : juce::jmax (dL, dR);
+        envL[k] = detector.envelope[0];
+        envR[k] = detector.envelope[1];
     }
 
-    preLowCut[0] = lowCut[0];
-    preLowCut[1] = lowCut[1];
-    envelope[0] = env[0];
-    envelope[1] = env[1];
-    previousSample[0] = previous[0];
-    previousSample[1] = previous[1];
+    storeDetector (detector);
 
     // Pass 2: each channel's shaper over the whole block.
     const auto m = juce::jlimit (-0.05f, 0.05f, settings.stereoMismatch);

@@ -140,6 +140,11 @@ private:
     // last result while nothing moved.
     const DriveLevel& driveLevelFor (float drive, int mode, const ShaperSettings& settings) noexcept;
 
+    // The low-cut and level detector of the clip stage on local copies of their memories.
+    struct Detector;
+    Detector loadDetector (bool stereo, bool preOn, float attack, float release) const noexcept;
+    void storeDetector (const Detector& detector) noexcept;
+
     // The smallest |shaped| / |divided| over the samples where |divided| > 1 (1 when none).
     static float smallestClipRatio (const float* divided, const float* shaped, int numSamples) noexcept;
 
