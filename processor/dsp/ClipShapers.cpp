@@ -5,48 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace ClipShapers
 {
     namespace
     {
         float clampUnit (float v) noexcept { return std::clamp (v, -1.0f, 1.0f); }
-
-        // The hyperbolic tangent through e^2|v| - 1 (range reduction to |r| <= ln2 / 2 and a
-        // Taylor series), within a few float roundings of std::tanh. It has no branch and no
-        // library call, so the vector form below gives the same value lane by lane; libm's
-        // tanhf was the slowest part of the clip stage. The shapers only pass finite values.
-        constexpr float tanhLog2e = 1.44269504f;
-        constexpr float tanhLn2Hi = 0.693359375f;
-        constexpr float tanhLn2Lo = -2.12194440e-4f;
-        constexpr float tanhShifter = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
-        constexpr float tanhLimit = 9.5f;          // tanh is 1 in float from about 9.01 on
-
-        inline float tanhOf (float v) noexcept
-        {
-            const auto signBit = std::bit_cast<std::uint32_t> (v) & 0x80000000u;
-            const auto magnitude = static_cast<std::int32_t> (std::bit_cast<std::uint32_t> (v) & 0x7fffffffu);
-            const auto a = std::bit_cast<float> (std::min (magnitude, std::bit_cast<std::int32_t> (tanhLimit)));
-            const auto x = 2.0f * a;
-
-            const auto t = x * tanhLog2e + tanhShifter;
-            const auto n = t - tanhShifter;
-            const auto r = (x - n * tanhLn2Hi) - n * tanhLn2Lo;
-
-            auto p = 1.0f / 5040.0f;
-            p = p * r + 1.0f / 720.0f;
-            p = p * r + 1.0f / 120.0f;
-            p = p * r + 1.0f / 24.0f;
-            p = p * r + 1.0f / 6.0f;
-            p = p * r + 0.5f;
-            p = p * r + 1.0f;
-            p = p * r;
-
-            const auto scaleBits = (std::bit_cast<std::uint32_t> (t) - std::bit_cast<std::uint32_t> (tanhShifter) + 127u) << 23;
-            const auto scale = std::bit_cast<float> (scaleBits);
-            const auto e = scale * p + (scale - 1.0f);
-            return std::bit_cast<float> (std::bit_cast<std::uint32_t> (e / (e + 2.0f)) | signBit);
-        }
 
         using Float4 = float __attribute__ ((vector_size (16)));
         using Int4 = std::int32_t __attribute__ ((vector_size (16)));
@@ -59,21 +24,36 @@ namespace ClipShapers
             return to;
         }
 
-        // tanhOf on four values at once, lane by lane the same arithmetic.
-        inline Float4 tanhOf4 (Float4 v) noexcept
+        // The integers of the same width as T: one for a float, four lanes for four floats.
+        template <typename T>
+        using BitsOf = std::conditional_t<std::is_same_v<T, float>, std::int32_t, Int4>;
+
+        // The hyperbolic tangent through e^2|v| - 1 (range reduction to |r| <= ln2 / 2 and a
+        // Taylor series), within a few float roundings of std::tanh. Written once for one float
+        // and for four lanes: the same arithmetic either way, without branches or library
+        // calls (libm's tanhf was the slowest part of the clip stage). The shapers only pass
+        // finite values.
+        template <typename T>
+        T tanhLanes (T v) noexcept
         {
-            const auto bits = bitsOf<Int4> (v);
-            const Int4 signBit = bits & static_cast<std::int32_t> (0x80000000u);
-            Int4 magnitude = bits & 0x7fffffff;
-            const Int4 limit = Int4 {} + std::bit_cast<std::int32_t> (tanhLimit);
-            magnitude = magnitude < limit ? magnitude : limit;
-            const auto x = 2.0f * bitsOf<Float4> (magnitude);
+            using Bits = BitsOf<T>;
+            constexpr float log2e = 1.44269504f;
+            constexpr float ln2Hi = 0.693359375f;
+            constexpr float ln2Lo = -2.12194440e-4f;
+            constexpr float shifter = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+            constexpr float limit = 9.5f;          // tanh is 1 in float from about 9.01 on
 
-            const auto t = x * tanhLog2e + tanhShifter;
-            const auto n = t - tanhShifter;
-            const auto r = (x - n * tanhLn2Hi) - n * tanhLn2Lo;
+            const auto bits = bitsOf<Bits> (v);
+            const Bits signBit = bits & static_cast<std::int32_t> (0x80000000u);
+            const Bits magnitude = bits & 0x7fffffff;
+            const Bits limitBits = Bits {} + std::bit_cast<std::int32_t> (limit);
+            const T x = 2.0f * bitsOf<T> (Bits (magnitude < limitBits ? magnitude : limitBits));
 
-            Float4 p = Float4 {} + 1.0f / 5040.0f;
+            const T t = x * log2e + shifter;
+            const T n = t - shifter;
+            const T r = (x - n * ln2Hi) - n * ln2Lo;
+
+            T p = T {} + 1.0f / 5040.0f;
             p = p * r + 1.0f / 720.0f;
             p = p * r + 1.0f / 120.0f;
             p = p * r + 1.0f / 24.0f;
@@ -82,12 +62,15 @@ namespace ClipShapers
             p = p * r + 1.0f;
             p = p * r;
 
-            const Int4 scaleBits = (bitsOf<Int4> (t) - std::bit_cast<std::int32_t> (tanhShifter) + 127) << 23;
-            const auto scale = bitsOf<Float4> (scaleBits);
-            const auto e = scale * p + (scale - 1.0f);
-            const Float4 q = e / (e + 2.0f);
-            return bitsOf<Float4> (bitsOf<Int4> (q) | signBit);
+            const Bits scaleBits = (bitsOf<Bits> (t) - std::bit_cast<std::int32_t> (shifter) + 127) << 23;
+            const auto scale = bitsOf<T> (scaleBits);
+            const T e = scale * p + (scale - 1.0f);
+            const T q = e / (e + 2.0f);
+            return bitsOf<T> (Bits (bitsOf<Bits> (q) | signBit));
         }
+
+        inline float tanhOf (float v) noexcept { return tanhLanes (v); }
+        inline Float4 tanhOf4 (Float4 v) noexcept { return tanhLanes (v); }
 
         // tanh of n values in place.
         void tanhBlock (float* values, int n) noexcept
@@ -109,47 +92,33 @@ namespace ClipShapers
         float tanhNorm (float k) noexcept { return std::max (tanhOf (k), 0.05f); }
 
         // The arctangent by reduction to |x| <= tan(pi/8) and an odd polynomial, within a few
-        // float roundings of std::atan; branch-free, so the four-lane form matches it lane by lane.
-        constexpr float tan3PiOver8 = 2.414213562373095f;
-        constexpr float tanPiOver8 = 0.4142135623730950f;
-        constexpr float halfPi = 1.5707963267948966f;
-        constexpr float quarterPi = 0.7853981633974483f;
-
-        inline float atanPolynomial (float base, float x) noexcept
+        // float roundings of std::atan; like tanhLanes, one text for one float and four lanes.
+        template <typename T>
+        T atanLanes (T v) noexcept
         {
-            const auto z = x * x;
-            return base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * x + x);
-        }
+            using Bits = BitsOf<T>;
+            constexpr float tan3PiOver8 = 2.414213562373095f;
+            constexpr float tanPiOver8 = 0.4142135623730950f;
+            constexpr float halfPi = 1.5707963267948966f;
+            constexpr float quarterPi = 0.7853981633974483f;
 
-        inline float atanOf (float v) noexcept
-        {
-            const auto signBit = std::bit_cast<std::uint32_t> (v) & 0x80000000u;
-            const auto a = std::bit_cast<float> (std::bit_cast<std::uint32_t> (v) & 0x7fffffffu);
+            const auto bits = bitsOf<Bits> (v);
+            const Bits signBit = bits & static_cast<std::int32_t> (0x80000000u);
+            const auto a = bitsOf<T> (Bits (bits & 0x7fffffff));
             const auto big = a > tan3PiOver8;
             const auto mid = a > tanPiOver8;
-            const auto reciprocal = -1.0f / a;
-            const auto shifted = (a - 1.0f) / (a + 1.0f);
-            const auto x = big ? reciprocal : (mid ? shifted : a);
-            const auto base = big ? halfPi : (mid ? quarterPi : 0.0f);
-            return std::bit_cast<float> (std::bit_cast<std::uint32_t> (atanPolynomial (base, x)) | signBit);
+            const T reciprocal = -1.0f / a;
+            const T shifted = (a - 1.0f) / (a + 1.0f);
+            const T x = big ? reciprocal : (mid ? shifted : a);
+            const T zero {};
+            const T base = big ? zero + halfPi : (mid ? zero + quarterPi : zero);
+            const T z = x * x;
+            const T y = base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * x + x);
+            return bitsOf<T> (Bits (bitsOf<Bits> (y) | signBit));
         }
 
-        inline Float4 atanOf4 (Float4 v) noexcept
-        {
-            const auto bits = bitsOf<Int4> (v);
-            const Int4 signBit = bits & static_cast<std::int32_t> (0x80000000u);
-            const auto a = bitsOf<Float4> (bits & 0x7fffffff);
-            const auto big = a > tan3PiOver8;
-            const auto mid = a > tanPiOver8;
-            const Float4 reciprocal = -1.0f / a;
-            const Float4 shifted = (a - 1.0f) / (a + 1.0f);
-            const Float4 x = big ? reciprocal : (mid ? shifted : a);
-            const Float4 zero {};
-            const Float4 base = big ? zero + halfPi : (mid ? zero + quarterPi : zero);
-            const auto z = x * x;
-            const Float4 y = base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * x + x);
-            return bitsOf<Float4> (bitsOf<Int4> (y) | signBit);
-        }
+        inline float atanOf (float v) noexcept { return atanLanes (v); }
+        inline Float4 atanOf4 (Float4 v) noexcept { return atanLanes (v); }
 
         // atan of n values in place.
         void atanBlock (float* values, int n) noexcept
