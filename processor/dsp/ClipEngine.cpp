@@ -510,6 +510,21 @@ void ClipEngine::storeDetector (const Detector& detector) noexcept
     }
 }
 
+// One engine sample of a running DC set cross-fade; at its end the cleared set takes over.
+void ClipEngine::advanceDcCrossfade() noexcept
+{
+    if (! dcCrossfading || --dcCrossfadeCountdown > 0)
+        return;
+
+    dcCurrentSet = juce::jlimit (0, 1, dcOtherSet);
+    dcOtherSet = 1 - dcCurrentSet;
+    dcCrossfading = false;
+    dcCrossfadeCountdown = 0;
+
+    for (auto& ramp : dcCrossfadeRamp)
+        ramp.setCurrentAndTargetValue (0.0f);
+}
+
 //==============================================================================
 void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float rate, int factor, int baseSamples) noexcept
 {
@@ -654,16 +669,7 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
         if (stereo)
             clipChannel (chR, k, r, 1, detector.envelope[1], slewR, c, drv);
 
-        if (dcCrossfading && --dcCrossfadeCountdown <= 0)
-        {
-            dcCurrentSet = juce::jlimit (0, 1, dcOtherSet);
-            dcOtherSet = 1 - dcCurrentSet;
-            dcCrossfading = false;
-            dcCrossfadeCountdown = 0;
-
-            for (auto& ramp : dcCrossfadeRamp)
-                ramp.setCurrentAndTargetValue (0.0f);
-        }
+        advanceDcCrossfade();
     }
 
     storeDetector (detector);
@@ -895,16 +901,7 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
             if (stereo)
                 clipOneSample (pass1, k, j, host, postOn, movingDc);
 
-            if (dcCrossfading && --dcCrossfadeCountdown <= 0)
-            {
-                dcCurrentSet = juce::jlimit (0, 1, dcOtherSet);
-                dcOtherSet = 1 - dcCurrentSet;
-                dcCrossfading = false;
-                dcCrossfadeCountdown = 0;
-
-                for (auto& ramp : dcCrossfadeRamp)
-                    ramp.setCurrentAndTargetValue (0.0f);
-            }
+            advanceDcCrossfade();
         }
     }
 

@@ -140,6 +140,8 @@ private:
     // last result while nothing moved.
     const DriveLevel& driveLevelFor (float drive, int mode, const ShaperSettings& settings) noexcept;
 
+    void advanceDcCrossfade() noexcept;
+
     // The low-cut and level detector of the clip stage on local copies of their memories.
     struct Detector;
     Detector loadDetector (bool stereo, bool preOn, float attack, float release) const noexcept;

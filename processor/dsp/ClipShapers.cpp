@@ -72,8 +72,9 @@ namespace ClipShapers
         inline float tanhOf (float v) noexcept { return tanhLanes (v); }
         inline Float4 tanhOf4 (Float4 v) noexcept { return tanhLanes (v); }
 
-        // tanh of n values in place.
-        void tanhBlock (float* values, int n) noexcept
+        // fn on n values in place: four lanes at a time, then the rest one by one.
+        template <typename Fn>
+        void inPlace (float* values, int n, Fn&& fn) noexcept
         {
             int i = 0;
 
@@ -81,12 +82,17 @@ namespace ClipShapers
             {
                 Float4 v;
                 std::memcpy (&v, values + i, sizeof (v));
-                v = tanhOf4 (v);
+                v = fn (v);
                 std::memcpy (values + i, &v, sizeof (v));
             }
 
             for (; i < n; ++i)
-                values[i] = tanhOf (values[i]);
+                values[i] = fn (values[i]);
+        }
+
+        void tanhBlock (float* values, int n) noexcept
+        {
+            inPlace (values, n, [] (auto v) { return tanhLanes (v); });
         }
 
         float tanhNorm (float k) noexcept { return std::max (tanhOf (k), 0.05f); }
@@ -118,23 +124,10 @@ namespace ClipShapers
         }
 
         inline float atanOf (float v) noexcept { return atanLanes (v); }
-        inline Float4 atanOf4 (Float4 v) noexcept { return atanLanes (v); }
 
-        // atan of n values in place.
         void atanBlock (float* values, int n) noexcept
         {
-            int i = 0;
-
-            for (; i + 4 <= n; i += 4)
-            {
-                Float4 v;
-                std::memcpy (&v, values + i, sizeof (v));
-                v = atanOf4 (v);
-                std::memcpy (values + i, &v, sizeof (v));
-            }
-
-            for (; i < n; ++i)
-                values[i] = atanOf (values[i]);
+            inPlace (values, n, [] (auto v) { return atanLanes (v); });
         }
 
         // The four tanh arguments of asymmetricTanh, and its result from their tanh values.
