@@ -23,8 +23,6 @@ BriskotaneAudioProcessor::BriskotaneAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       valueTreeState (*this, nullptr, "BRISKOTANEParams", createParameterLayout())
 {
-    meters.resetLevels();
-
     createPresetManager();
 
     inputParam = valueTreeState.getRawParameterValue (ParamIds::input);

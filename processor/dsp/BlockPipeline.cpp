@@ -28,12 +28,8 @@ namespace
 
     float volumeGain (float db) noexcept
     {
-        return (db <= -60.5f || db <= -100.0f) ? 0.0f : std::pow (10.0f, db / 20.0f);
-    }
-
-    bool isChannelClear (const juce::AudioBuffer<float>& chunk) noexcept
-    {
-        return chunk.hasBeenCleared();
+        // The "Off" position, which also covers everything at or below -100 dB.
+        return db <= -60.5f ? 0.0f : std::pow (10.0f, db / 20.0f);
     }
 } // namespace
 
@@ -75,9 +71,12 @@ void BriskotaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk)
     if (inputFault)
         clearStuckDetectors();
 
+    // JUCE marks a buffer clear as a whole, not per channel.
+    const auto inputIsClear = chunk.hasBeenCleared();
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        if (isChannelClear (chunk))
+        if (inputIsClear)
             dryBuffer.clear (ch, 0, numSamples);
         else
             dryBuffer.copyFrom (ch, 0, chunk, ch, 0, numSamples);
