@@ -40,16 +40,21 @@ HostWindow::HostWindow (HostedPlugin& pluginIn, juce::Point<int> topLeft) : plug
     frame->setVisible (true);
     frame->toFront (true);
 
-    // The plug-in's window is on the screen once it is viewable at the editor's size.
+    // The plug-in's window is on the screen once it is viewable at the editor's size inside the
+    // holder window that JUCE's embedding puts in the host window.
     const auto embedded = MessageLoop::pumpUntil ([this]
     {
-        const auto id = XDisplay::deepestViewableDescendant (hostWindowId());
-        if (id == 0 || id == hostWindowId())
-            return false;
+        for (auto holder : XDisplay::children (hostWindowId()))
+            for (auto candidate : XDisplay::children (holder))
+                if (XDisplay::isViewable (candidate)
+                    && XDisplay::screenBounds (candidate).getWidth() == view->getWidth()
+                    && XDisplay::screenBounds (candidate).getHeight() == view->getHeight())
+                {
+                    pluginWindow = candidate;
+                    return true;
+                }
 
-        pluginWindow = id;
-        return XDisplay::screenBounds (id).getWidth() == view->getWidth()
-            && XDisplay::screenBounds (id).getHeight() == view->getHeight();
+        return false;
     }, openTimeoutMs);
 
     if (! embedded)
