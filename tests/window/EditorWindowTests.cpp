@@ -101,3 +101,17 @@ TEST (EditorWindow, DISABLED_TheWindowLeftOpenAnswersWhileTheOtherIsClosed)
     input.click ({ 159, 39 });
     EXPECT_TRUE (second.waitForValue ("Bypass", [] (float v) { return v > 0.5f; }, 5000));
 }
+
+TEST (EditorWindow, DISABLED_LatencyReachesTheHostWhileTheOtherWindowIsClosed)
+{
+    HostedPlugin first, second;
+    AudioPump audio ({ &first, &second });
+    HostWindow firstWindow (first, { 20, 40 });
+    HostWindow secondWindow (second, { 800, 40 });
+
+    firstWindow.close();
+    second.setValue ("Oversampling", 0.5f);
+    EXPECT_TRUE (second.waitForLatency (6, 5000)) << second.instance().getLatencySamples();
+    secondWindow.close();
+    EXPECT_TRUE (second.waitForLatency (6, 5000)) << second.instance().getLatencySamples();
+}
