@@ -60,7 +60,8 @@ HostWindow::HostWindow (HostedPlugin& pluginIn, juce::Point<int> topLeft) : plug
     if (! embedded)
         ADD_FAILURE() << "the plug-in's window never appeared in the host window";
 
-    // First paint and the editor's own start-up timers.
+    // First paint and the editor's own start-up timers; this also keeps close() away from the
+    // opening resize, the only one the window makes.
     MessageLoop::pump (settleAfterResizeMs + 200);
 }
 
@@ -74,9 +75,8 @@ void HostWindow::close()
     if (frame == nullptr)
         return;
 
-    MessageLoop::pump (settleAfterResizeMs);
-
-    // The embedded plug-in window goes first: deleting its holder first ends the process with
+    // At once, with no loop run first: a test may close it in the middle of something. The
+    // embedded plug-in window goes first: deleting its holder first ends the process with
     // BadWindow.
     frame->clearContentComponent();
     view.reset();
