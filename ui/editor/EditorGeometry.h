@@ -33,6 +33,9 @@ namespace Layout
     constexpr int clipModeLabelOverlap = 12;  // the name rises into the fader's bottom
     constexpr int clipModeLabelHeight = 40;
     constexpr int captionUnit = 16;
+    // "in" and "out" sit 12 pixels up into their fader's box: any higher and the fader cap at
+    // -24 dB covers the top of the word.
+    constexpr int faderCaptionLift = 12;
 
     // Meters
     inline const juce::Rectangle<int> grMeter { 56, 124, 48, 272 };

@@ -521,7 +521,8 @@ void BriskotaneAudioProcessorEditor::resized()
     driveKnob.setBounds (Layout::driveKnob);
     ceilingKnob.setBounds (Layout::ceilingKnob);
 
-    // Each caption under its knob: the big words taller and pulled up, the fader words lifted.
+    // Each caption under its knob: the big words taller and pulled up, the fader words lifted
+    // towards the end of their slot.
     const InteractiveSlider* captionKnobs[] = { &inputKnob, &outputKnob, &ceilingKnob, &driveKnob, &midKnob, &sideKnob };
 
     for (int i = 0; i < 6; ++i)
@@ -531,7 +532,7 @@ void BriskotaneAudioProcessorEditor::resized()
         const bool fader = (i == 0 || i == 1);
         const int u = captionUnit;
         const int e = big ? juce::roundToInt (2.5 * u) : 24;
-        const int lift = fader ? juce::roundToInt (1.25 * u) : 0;
+        const int lift = fader ? Layout::faderCaptionLift : 0;
         const int pull = big ? u / 2 : 0;
         knobCaptions[i].setBounds (knob.getX() - u, juce::jmin (h - e, knob.getBottom() + u / 2 - lift - pull),
                                    knob.getWidth() + 2 * u, e);

@@ -250,7 +250,11 @@ void BriskotaneAudioProcessorEditor::buttonClicked (juce::Button* button)
     if (shuttingDown.load() || button == nullptr)
         return;
 
-    if (dynamic_cast<BarButton*> (button) != nullptr && button != &presetDisplay)
+    // Blink the clicked header button, but not BYP when its attachment follows the host's
+    // Bypass (a new window, automation): that is no click of the user's.
+    const bool bypassFollowingHost = button == &bypassButton && ! bypassButton.isMouseOver (true);
+
+    if (dynamic_cast<BarButton*> (button) != nullptr && button != &presetDisplay && ! bypassFollowingHost)
         flashClickedButton (*button, 0.4f);
 
     auto& p = *audioProcessor;
