@@ -234,3 +234,42 @@ TEST_F (HostFixture, LatencyFollowsAnOversamplingChangeWhilePlaying)
     }
 }
 
+
+TEST_F (HostFixture, AProjectWhoseTrailerOverstatesTheStateByAMebibyteStillRestores)
+{
+    auto first = load (48000.0, 512);
+    auto second = load (48000.0, 512);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    findParameter (*first, "Drive")->setValueNotifyingHost (0.37f);
+
+    juce::MemoryBlock hostState;
+    first->getStateInformation (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* component = xml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+
+    // The component's stream ends with the size of the wrapper's private data, then its name.
+    juce::MemoryBlock stream;
+    ASSERT_TRUE (stream.fromBase64Encoding (component->getAllSubText()));
+    const juce::String trailerName ("JUCEPrivateData");
+    const auto nameLength = (size_t) trailerName.length();
+    ASSERT_GT (stream.getSize(), nameLength + 8);
+    ASSERT_EQ (juce::String::fromUTF8 ((const char*) stream.getData() + stream.getSize() - nameLength, (int) nameLength), trailerName);
+
+    // A damaged trailer claims -1 MiB, which the wrapper turns into a size a mebibyte too large.
+    const auto lie = juce::ByteOrder::swapIfBigEndian ((juce::int64) -(1 << 20));
+    stream.copyFrom (&lie, stream.getSize() - nameLength - 8, 8);
+    component->deleteAllTextElements();
+    component->addTextElement (stream.toBase64Encoding());
+
+    juce::MemoryBlock damaged;
+    juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
+    second->setStateInformation (damaged.getData(), (int) damaged.getSize());
+
+    auto* drive = findParameter (*second, "Drive");
+    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return std::abs (drive->getValue() - 0.37f) < 1.0e-4f; }, messageThreadTimeoutMs))
+        << drive->getValue();
+}
