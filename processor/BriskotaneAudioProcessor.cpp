@@ -123,6 +123,10 @@ float BriskotaneAudioProcessor::hostSampleRate() const noexcept
 //==============================================================================
 void BriskotaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // The default preset never loads while the parameters are read below, so the latency
+    // reported matches the "Oversampling" choice this preparation holds.
+    const juce::ScopedLock defaultPresetGuard (defaultPresetPrepareLock);
+
     startDefaultPresetTimerIfNeeded();
 
     prepared.store (false);
