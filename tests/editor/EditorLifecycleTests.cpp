@@ -35,8 +35,7 @@ TEST (EditorLifecycle, OpensAtItsFixedSizeAndClosesWithAndWithoutAPreparedProces
 TEST (EditorLifecycle, AWindowOpenedBeforeTheFirstPrepareBringsTheDefaultPreset)
 {
     BriskotaneAudioProcessor p;
-    TestHelpers::setPlain (p, "Drive", 50.0f);
-    TestHelpers::setPlain (p, "ClipMode", 3.0f);
+    ASSERT_EQ (p.getSlotPresetKey (BriskotaneAudioProcessor::slotA), juce::String());
 
     auto editor = openEditor (p);
     ASSERT_NE (editor, nullptr);
