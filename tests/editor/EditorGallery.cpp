@@ -159,6 +159,15 @@ namespace
         w.open();
     }
 
+    // The pointer over the logo: the hit area's veil has eased in.
+    void logoHovered (ShotWindow& w)
+    {
+        auto& e = w.open();
+        auto& hitbox = e.infoPanelHitbox;
+        hitbox.mouseEnter (pressOn (hitbox, hitbox.getLocalBounds().getCentre().toFloat()));
+        pump (250);
+    }
+
     struct Shot
     {
         const char* name;
@@ -175,6 +184,7 @@ namespace
         { "typed-entry-input", inputTypedEntryOpen },
         { "meters-moving", metersMoving },
         { "controls-at-ends", controlsAtTheirEnds },
+        { "logo-hovered", logoHovered },
     };
 
     bool writePng (const juce::Image& image, const juce::File& file)

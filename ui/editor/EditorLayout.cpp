@@ -4,6 +4,7 @@
 
 #include "BinaryData.h"
 #include "EditorGeometry.h"
+#include "ui/kit/EmbeddedDialogHost.h"
 
 namespace
 {
@@ -383,6 +384,10 @@ BriskotaneAudioProcessorEditor::~BriskotaneAudioProcessorEditor()
             continue;
 
         host->setLookAndFeel (nullptr);
+
+        // No dialog result may reach a window that is going.
+        if (auto* dialogHost = dynamic_cast<OzvDialog::EmbeddedDialogHost*> (host.get()))
+            dialogHost->setResultCallback (nullptr);
 
         if (host->getParentComponent() == this)
             removeChildComponent (host.get());
