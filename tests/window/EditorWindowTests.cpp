@@ -217,6 +217,12 @@ TEST (EditorWindow, VerticalDragOnDriveMovesTheHostsDrive)
     input.drag (centre, centre.translated (0, 60));
     EXPECT_TRUE (plugin.waitForValue ("Drive", [&] (float v) { return std::abs (v - (afterUp - 0.12f)) < 0.03f; }))
         << plugin.value ("Drive");
+
+    // Alt-click puts it back to its default.
+    input.xdotool ({ "keydown", "alt" });
+    input.click (centre);
+    input.xdotool ({ "keyup", "alt" });
+    EXPECT_TRUE (plugin.waitForValue ("Drive", [] (float v) { return v == 0.0f; })) << plugin.value ("Drive");
 }
 
 TEST (EditorWindow, ShiftDragOnDriveIsEightTimesFiner)
@@ -244,7 +250,7 @@ TEST (EditorWindow, TypedEntryOnCeiling)
     };
 
     // Typed values are clamped to the knob's -48..0 dB; text that is no number, or an entry left
-    // with Escape, changes nothing.
+    // with Escape, changes nothing (and the double click itself never resets the knob).
     const Case cases[] = {
         { "-6", "Return", "-6.00 dB" },
         { "-12", "Escape", "-6.00 dB" },
