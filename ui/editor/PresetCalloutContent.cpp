@@ -8,6 +8,9 @@ namespace
 {
     using PresetBrowserMetrics::rowHeight;
 
+    // Preset names sit this far in, clear of the tick of the current preset.
+    const char* const presetNameIndent = "       ";
+
     void drawTick (juce::Graphics& g, juce::Rectangle<float> r)
     {
         const auto x = r.getX(), y = r.getY(), a = r.getWidth(), b = r.getHeight();
@@ -317,12 +320,18 @@ void PresetCalloutContent::paintListBoxItem (int rowNumber, juce::Graphics& g, i
             {
                 const int t = juce::jmin (m, 16);
                 drawTick (g, { 12.0f, 6.0f, (float) juce::jmax (0, t - 4), (float) juce::jmax (0, height - 12) });
-                drawRowText (g, "  " + row.label, makeMontserratMediumFont (17.0f), white,
-                             { (float) (t + 10), 0.0f, (float) (m - t), fullHeight });
+
+                // The name starts where the other rows' names start (they are indented by seven
+                // spaces), so the tick never pushes the current preset out of line.
+                const auto font = makeMontserratMediumFont (17.0f);
+                const float textX = juce::jmax ((float) (t + 10), 10.0f + font.getStringWidthFloat (presetNameIndent)
+                                                                      - font.getStringWidthFloat ("  "));
+                drawRowText (g, "  " + row.label, font, white,
+                             { textX, 0.0f, juce::jmax (0.0f, (float) (m + 10) - textX), fullHeight });
             }
             else
             {
-                drawRowText (g, "       " + row.label, makeMontserratMediumFont (17.0f), white,
+                drawRowText (g, presetNameIndent + row.label, makeMontserratMediumFont (17.0f), white,
                              { 10.0f, 0.0f, (float) m, fullHeight });
             }
             break;
