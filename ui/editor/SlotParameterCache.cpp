@@ -1,35 +1,10 @@
 #include "SlotParameterCache.h"
 
-#include "processor/BoundedXml.h"
 #include "processor/SlotBaseline.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/StateBlockCodec.h"
 
 #include <cmath>
 #include <cstring>
-
-namespace
-{
-    // The XML inside a copyXmlToBinary blob, refusing text that nests deeper than any state of
-    // ours could. The copy ends in zero bytes, so a damaged last character is never read past.
-    std::unique_ptr<juce::XmlElement> readXmlBlob (const juce::MemoryBlock& blob)
-    {
-        constexpr size_t headerBytes = 8;
-
-        if (blob.getSize() <= headerBytes)
-            return {};
-
-        juce::MemoryBlock padded (blob);
-        padded.append ("\0\0\0\0", 4);
-
-        const auto* text = static_cast<const char*> (padded.getData()) + headerBytes;
-
-        if (! BoundedXml::isSafeToParse (text, padded.getSize() - headerBytes))
-            return {};
-
-        return juce::AudioProcessor::getXmlFromBinary (padded.getData(), (int) blob.getSize());
-    }
-} // namespace
 
 bool parseSlotParameters (const juce::MemoryBlock& blob, SlotParameterCache& cache)
 {
@@ -72,7 +47,8 @@ bool parseSlotParameters (const juce::MemoryBlock& blob, SlotParameterCache& cac
         return true;
     }
 
-    const auto xml = readXmlBlob (blob);
+    // Read as damaged data could be: bounded nesting, nothing read past the end.
+    const auto xml = StateBlockCodec::unwrapXml (blob);
 
     if (xml == nullptr)
         return false;
