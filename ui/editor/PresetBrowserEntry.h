@@ -2,11 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-// One preset as the window lists it: in the stepping list the display name is the whole key,
-// inside a browser folder it is the part after the last "/".
+// One preset as the window lists it.
 struct PresetBrowserEntry
 {
-    juce::String key;
-    juce::String displayName;
+    juce::String key;           // exactly as the preset store listed it
+    juce::String displayName;   // the key in the stepping list, the name part in a browser group
     bool isFactory = false;
 };

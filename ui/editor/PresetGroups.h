@@ -5,8 +5,7 @@
 #include <map>
 #include <vector>
 
-// The stepping list sorted into the browser's folders: every folder but "User" by name (never
-// empty), and the user presets together with any key that names no folder.
+// The preset list split for the browser: every folder's presets, and the user's own.
 struct PresetGroups
 {
     std::map<juce::String, std::vector<PresetBrowserEntry>> groups;
