@@ -99,6 +99,7 @@ TEST (AbStateMenu, OffersTheFourItemsInA160By128Menu)
         EXPECT_EQ (box->getHeight(), 128);
         EXPECT_EQ (menu->getBounds(), juce::Rectangle<int> (0, 0, 160, 128));
         EXPECT_EQ (box->getBounds().getCentreX(), anchor.getBounds().getCentreX());
+        EXPECT_EQ (box->getY(), anchor.getBottom() + 6);   // under its button, never over it
 
         EXPECT_EQ (menu->getItem (0).getButtonText(), slot == 0 ? "Copy A to B" : "Copy B to A");
         EXPECT_EQ (menu->getItem (1).getButtonText(), "Copy state");

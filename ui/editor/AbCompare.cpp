@@ -110,10 +110,15 @@ void BriskotaneAudioProcessorEditor::showSlotStateMenu (int slot, juce::Componen
         box.setLookAndFeel (&calloutLaf);
 
     // The box keeps the size it was built at, with the window's border and arrow: place it again
-    // now that it has neither, so it is exactly the menu's four rows.
+    // now that it has neither, so it is exactly the menu's four rows. It hangs just under its
+    // button, as the preset browser hangs under the preset bar, rather than over the header.
     box.setArrowSize (0.0f);
     box.updatePosition (anchorArea, getLocalBounds());
     box.setSize (menuWidth, menuHeight);
+
+    const auto anchorBounds = getLocalArea (anchor.getParentComponent(), anchor.getBounds());
+    box.setTopLeftPosition (juce::jlimit (0, juce::jmax (0, getWidth() - menuWidth), anchorBounds.getCentreX() - menuWidth / 2),
+                            anchorBounds.getBottom() + PresetBrowserMetrics::gapBelowHeader);
 
     box.addComponentListener (this);
     box.setAlpha (0.0f);
