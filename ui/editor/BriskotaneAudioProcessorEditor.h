@@ -6,6 +6,7 @@
 #include "ui/editor/KnobTexts.h"
 #include "ui/editor/PresetBrowserEntry.h"
 #include "ui/editor/PresetGroups.h"
+#include "ui/editor/PresetLoadNotice.h"
 #include "ui/editor/SlotParameterCache.h"
 #include "ui/kit/BarButton.h"
 #include "ui/kit/EmbeddedTypefaces.h"
@@ -148,6 +149,20 @@ public:
     void releasePresetMenuHoverLock();
     void releaseHeaderHighlights();
 
+    // The active slot, 0 for A and 1 for B.
+    int activeSlot() const;
+
+    // The window's copy of a slot's preset key, read and written under the processor's slot-key
+    // lock, so a reader on another thread never sees half a string.
+    juce::String getEditorSlotKey (int slot) const;
+    void setEditorSlotKey (int slot, const juce::String& key);
+
+    // Tells the host that the program and what it shows of the parameters may have changed.
+    void notifyHostOfPresetChange();
+
+    // Says over the preset display that a preset file could not be read.
+    void showPresetLoadFailure();
+
     //==============================================================================
     // A/B compare
     void showSlotStateMenu (int slot, juce::Component& anchor);
@@ -163,6 +178,10 @@ public:
     void initSlotKeysAndCaches();
     void requestPresetDisplayUpdate();
     bool isSlotBActive() const;
+
+    // True when the clipboard holds a parameter state of this plug-in, the only thing "Paste
+    // state" accepts.
+    bool canPasteSlotState() const;
 
     //==============================================================================
     // Advanced panel
@@ -306,6 +325,7 @@ public:
     EphemeralOverlay presetLoadFlash;
     EphemeralOverlay clickFlash;
     EphemeralOverlay slotFlash;
+    PresetLoadNotice presetLoadNotice;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inputAttachment, outputAttachment,
         ceilingAttachment, driveAttachment, midAttachment, sideAttachment, hpfAttachment, lpfAttachment,

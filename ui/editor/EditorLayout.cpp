@@ -46,8 +46,8 @@ BriskotaneAudioProcessorEditor::BriskotaneAudioProcessorEditor (BriskotaneAudioP
     presetListLoaded = false;
 
     // 2.-5. Slot keys, the preset list, the tracked IDs, the slot caches and the display.
-    slotPresetKeys[0] = p.getSlotPresetKey (BriskotaneAudioProcessor::slotA);
-    slotPresetKeys[1] = p.getSlotPresetKey (BriskotaneAudioProcessor::slotB);
+    setEditorSlotKey (0, p.getSlotPresetKey (BriskotaneAudioProcessor::slotA));
+    setEditorSlotKey (1, p.getSlotPresetKey (BriskotaneAudioProcessor::slotB));
 
     if (presetManager != nullptr)
         refreshPresetList();
@@ -602,7 +602,7 @@ void BriskotaneAudioProcessorEditor::restackOverlays()
     for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton, &drawerButton, &bypassButton })
         button->toFront (false);
 
-    for (auto* flash : { &presetLoadFlash, &clickFlash, &slotFlash })
+    for (auto* flash : { &presetLoadFlash, &clickFlash, &slotFlash, static_cast<EphemeralOverlay*> (&presetLoadNotice) })
         if (flash->getParentComponent() != nullptr)
             flash->toFront (false);
 

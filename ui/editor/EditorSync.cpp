@@ -232,8 +232,8 @@ void BriskotaneAudioProcessorEditor::timerCallback()
     if (revision != lastSlotStateRevision)
     {
         lastSlotStateRevision = revision;
-        slotPresetKeys[0] = p.getSlotPresetKey (BriskotaneAudioProcessor::slotA);
-        slotPresetKeys[1] = p.getSlotPresetKey (BriskotaneAudioProcessor::slotB);
+        setEditorSlotKey (0, p.getSlotPresetKey (BriskotaneAudioProcessor::slotA));
+        setEditorSlotKey (1, p.getSlotPresetKey (BriskotaneAudioProcessor::slotB));
         refreshPresetList();
         requestPresetDisplayUpdate();
 
