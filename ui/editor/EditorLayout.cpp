@@ -4,6 +4,7 @@
 
 #include "BinaryData.h"
 #include "EditorGeometry.h"
+#include "ui/kit/EmbeddedDialogHost.h"
 
 namespace
 {
@@ -383,6 +384,10 @@ BriskotaneAudioProcessorEditor::~BriskotaneAudioProcessorEditor()
             continue;
 
         host->setLookAndFeel (nullptr);
+
+        // An open dialog goes without an answer: no handler may run into a window being torn down.
+        if (auto* dialogHost = dynamic_cast<OzvDialog::EmbeddedDialogHost*> (host.get()))
+            dialogHost->setResultCallback ({});
 
         if (host->getParentComponent() == this)
             removeChildComponent (host.get());
