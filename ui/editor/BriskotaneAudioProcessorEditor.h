@@ -9,6 +9,7 @@
 #include "ui/editor/PresetLoadNotice.h"
 #include "ui/editor/SlotParameterCache.h"
 #include "ui/kit/BarButton.h"
+#include "ui/kit/DialogOverlayOwner.h"
 #include "ui/kit/EmbeddedTypefaces.h"
 #include "ui/kit/EphemeralOverlay.h"
 #include "ui/kit/GRLedBar.h"
@@ -58,7 +59,8 @@ class BriskotaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                        public juce::AsyncUpdater,
                                        public juce::Timer,
                                        public juce::ComponentListener,
-                                       public OzvDialog::ShortcutHost
+                                       public OzvDialog::ShortcutHost,
+                                       public OzvDialog::DialogOverlayOwner
 {
 public:
     explicit BriskotaneAudioProcessorEditor (BriskotaneAudioProcessor& processor);
@@ -190,8 +192,8 @@ public:
 
     //==============================================================================
     // Dialog hosting
-    void addDialogOverlay (std::unique_ptr<juce::Component>& host);
-    void removeDialogOverlay (juce::Component* host);
+    void addDialogOverlay (std::unique_ptr<juce::Component>& host) override;
+    void removeDialogOverlay (juce::Component* host) override;
     void showConfirm (const juce::String& title, const juce::String& message, const juce::String& okText,
                       const juce::String& cancelText, std::function<void (int)> onDone);
     void showPresetNameDialog (const juce::String& title, const juce::String& message, const juce::String& initialText,
@@ -200,6 +202,10 @@ public:
     static void wirePresetNameDialog (OzvDialog::PresetNameContent* content, juce::Component* host, std::function<void (int)> finish);
     void dialogOpened (juce::Component* host);
     void dialogClosed (juce::Component* host);
+
+    // While a dialog is open the focus belongs to it: focus that lands on the window itself (the
+    // host application handing it back after a call-out box closed, say) goes on to the dialog.
+    void focusGained (juce::Component::FocusChangeType cause) override;
 
     //==============================================================================
     // Information panel
@@ -213,8 +219,9 @@ public:
     void deleteCurrentPreset();
     void warnNoPresetSelected();
     void warnFactoryPresetDelete();
-    void confirmDeletePreset (const juce::String& displayName);
-    void afterPresetDeleted (int result);
+    // The confirmation carries the key it asks about, and the answer deletes exactly that preset.
+    void confirmDeletePreset (const juce::String& key, const juce::String& displayName);
+    void afterPresetDeleted (int result, const juce::String& key);
     void requestSavePreset();
     void promptSavePreset();
     void handlePresetNameEntered (int result, const juce::String& typedText);
