@@ -11,7 +11,16 @@ class TuningSlider : public juce::Slider
 public:
     TuningSlider() = default;
 
+    // Range, step, opening value (also the Alt-click value), the panel's colours, and a value
+    // text carrying as many decimals as the step needs followed by the unit. Typed text is
+    // read with or without the unit, with "." or "," as decimal point, and brought into the
+    // range and onto the step; text that is no number leaves the value as it was.
+    void configure (double minimum, double maximum, double step, double openingValue, const juce::String& unitSuffix);
+
     void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    static constexpr int textBoxWidth = 54;
+    static constexpr int textBoxHeight = 18;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TuningSlider)
