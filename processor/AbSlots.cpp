@@ -185,12 +185,16 @@ juce::String BriskotaneAudioProcessor::canonicalValueText (const juce::String& p
 
 void BriskotaneAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    if (isInSuppressionWindow())
-        return;
-
     const auto index = indexOfTrackedParameter (parameterID);
 
     if (index < 0)
+        return;
+
+    // Before the suppression check: a host's change inside the default preset's own window is
+    // exactly the one the load would otherwise overwrite.
+    noteChangeBeforeDefaultPreset (index);
+
+    if (isInSuppressionWindow())
         return;
 
     const auto slot = isStateA.load() ? slotA : slotB;
@@ -705,15 +709,56 @@ bool BriskotaneAudioProcessor::loadFactoryDefaultIntoSlot (AbSlot slot)
 }
 
 //==============================================================================
+void BriskotaneAudioProcessor::noteChangeBeforeDefaultPreset (int index) noexcept
+{
+    const auto loadThread = defaultPresetLoadThread.load();
+
+    // Settled: loaded, cancelled or overtaken by a host restore, and no load running.
+    if (loadThread == nullptr && defaultPresetAttempted.load())
+        return;
+
+    if (loadThread == juce::Thread::getCurrentThreadId())
+        return;
+
+    // The value first, then its bit, then the cancel: a load that has begun puts the value back
+    // when it ends, and one that has not begun sees the cancel and never starts.
+    if (const auto* param = trackedParameters[index])
+        hostValuesDuringDefaultPreset[index].store (param->getValue());
+
+    hostChangesDuringDefaultPreset.fetch_or (1 << index);
+    defaultPresetAttempted.store (true);
+}
+
 void BriskotaneAudioProcessor::loadDefaultPresetIfNeeded()
 {
     // A host restore holds the same lock for its whole run: either it comes after this load and
     // overwrites it, or this load sees hostStateRestored and does nothing.
     const juce::ScopedLock restoreGuard (restoreLock);
 
-    if (defaultPresetAttempted.exchange (true))
-        return;
+    // Waits for a preparation that is running: it reads the parameters the load would replace.
+    const juce::ScopedLock prepareGuard (defaultPresetPrepareLock);
 
+    defaultPresetLoadThread.store (juce::Thread::getCurrentThreadId());
+
+    // A host's change before this point has set the flag: the load is cancelled for good, and
+    // what the notes hold is already live.
+    if (defaultPresetAttempted.exchange (true))
+    {
+        defaultPresetLoadThread.store (nullptr);
+        hostChangesDuringDefaultPreset.store (0);
+        return;
+    }
+
+    runDefaultPresetLoad();
+    restoreHostChangesDuringDefaultPreset();
+    defaultPresetLoadThread.store (nullptr);
+
+    // A change whose note was on its way while the thread was cleared.
+    restoreHostChangesDuringDefaultPreset();
+}
+
+void BriskotaneAudioProcessor::runDefaultPresetLoad()
+{
     if (hostStateRestored.load() || presetManager == nullptr)
         return;
 
@@ -737,6 +782,21 @@ void BriskotaneAudioProcessor::loadDefaultPresetIfNeeded()
 
     adoptLiveStateInBothSlots (key);
     bumpSlotStateRevision();
+}
+
+void BriskotaneAudioProcessor::restoreHostChangesDuringDefaultPreset()
+{
+    // The load came first and the host's change after it, so the change counts against the
+    // default preset's baseline like any other edit.
+    for (auto changed = hostChangesDuringDefaultPreset.exchange (0); changed != 0;
+         changed = hostChangesDuringDefaultPreset.exchange (0))
+    {
+        for (int i = 0; i < numTrackedParameters; ++i)
+            if ((changed & (1 << i)) != 0)
+                if (auto* param = trackedParameters[i])
+                    if (const auto value = hostValuesDuringDefaultPreset[i].load(); param->getValue() != value)
+                        param->setValueNotifyingHost (value);
+    }
 }
 
 void BriskotaneAudioProcessor::adoptLiveStateInBothSlots (const juce::String& key)

@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "presets/PresetManager.h"
+#include "ui/editor/BriskotaneAudioProcessorEditor.h"
 
 #include <cmath>
 
@@ -122,6 +123,10 @@ float BriskotaneAudioProcessor::hostSampleRate() const noexcept
 //==============================================================================
 void BriskotaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // The default preset never loads while the parameters are read below, so the latency
+    // reported matches the "Oversampling" choice this preparation holds.
+    const juce::ScopedLock defaultPresetGuard (defaultPresetPrepareLock);
+
     startDefaultPresetTimerIfNeeded();
 
     prepared.store (false);
@@ -306,7 +311,7 @@ void BriskotaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
 juce::AudioProcessorEditor* BriskotaneAudioProcessor::createEditor()
 {
     loadDefaultPresetIfNeeded();
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BriskotaneAudioProcessorEditor (*this);
 }
 
 //==============================================================================

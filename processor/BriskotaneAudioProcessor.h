@@ -244,6 +244,16 @@ public:
 
     // 11. Default preset
     DefaultPresetTimer defaultPresetTimer { *this };
+    // Held by prepareToPlay for its whole run and by the default preset's load, so the load never
+    // lands in the middle of a preparation that is reading the parameters.
+    juce::CriticalSection defaultPresetPrepareLock;
+    // The thread running the default preset's load while it runs: the changes it makes itself are
+    // not a host's. A host's change before the load cancels it (defaultPresetAttempted); one made
+    // while it runs is noted here, parameter by parameter (bit i is tracked index i), and put back
+    // when the load ends, so whatever a host sets stays.
+    std::atomic<juce::Thread::ThreadID> defaultPresetLoadThread { nullptr };
+    std::atomic<int> hostChangesDuringDefaultPreset { 0 };
+    std::atomic<float> hostValuesDuringDefaultPreset[14] {};
 
     // 12 and 17 (engine part). Pre-stage filters, clip-engine records and per-channel state
     ClipEngine clipEngine;
@@ -373,6 +383,12 @@ private:
     void addParameterListeners();
     void removeParameterListeners();
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    // Any thread, lock-free: a tracked parameter changed before the default preset settled.
+    void noteChangeBeforeDefaultPreset (int index) noexcept;
+    // The load itself, once it has claimed defaultPresetAttempted, with restoreLock and
+    // defaultPresetPrepareLock held; then the values a host set while it ran are put back.
+    void runDefaultPresetLoad();
+    void restoreHostChangesDuringDefaultPreset();
 
     // A/B slot internals
     void replaceLiveState (const juce::ValueTree& tree);

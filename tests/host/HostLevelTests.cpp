@@ -179,6 +179,41 @@ TEST_F (HostFixture, LatencyIsReportedForOversamplingAtPrepare)
     }
 }
 
+TEST_F (HostFixture, ValuesSetRightAfterLoadingStayAndTheLatencyMatchesThem)
+{
+    struct Case
+    {
+        double rate;
+        int ultraLatency;
+    };
+
+    for (const auto& c : { Case { 48000.0, 6 }, Case { 96000.0, 4 } })
+    {
+        // A host applying its own values the moment the instance exists, then preparing at once.
+        auto plugin = load (c.rate, 512);
+        ASSERT_NE (plugin, nullptr);
+        auto* oversampling = findParameter (*plugin, "Oversampling");
+        auto* drive = findParameter (*plugin, "Drive");
+        auto* mode = findParameter (*plugin, "Mode");
+        oversampling->setValueNotifyingHost (1.0f); // ULTRA
+        drive->setValueNotifyingHost (0.37f);
+        mode->setValueNotifyingHost (5.0f / 9.0f);
+        plugin->prepareToPlay (c.rate, 512);
+
+        const auto reported = TestHelpers::pumpUntil ([&] { return plugin->getLatencySamples() == c.ultraLatency; }, messageThreadTimeoutMs);
+        EXPECT_TRUE (reported) << c.rate << " Hz: latency " << plugin->getLatencySamples();
+
+        // Well past the moment a default preset would have landed on the plug-in's own thread.
+        TestHelpers::pumpUntil ([] { return false; }, 300);
+
+        EXPECT_EQ (oversampling->getValue(), 1.0f) << c.rate;
+        EXPECT_NEAR (drive->getValue(), 0.37f, 1.0e-6f) << c.rate;
+        EXPECT_NEAR (mode->getValue(), 5.0f / 9.0f, 1.0e-6f) << c.rate;
+        EXPECT_EQ (plugin->getLatencySamples(), c.ultraLatency) << c.rate;
+        plugin->releaseResources();
+    }
+}
+
 TEST_F (HostFixture, LatencyFollowsAnOversamplingChangeWhilePlaying)
 {
     struct Case
@@ -195,15 +230,13 @@ TEST_F (HostFixture, LatencyFollowsAnOversamplingChangeWhilePlaying)
         auto* oversampling = findParameter (*plugin, "Oversampling");
         ASSERT_NE (oversampling, nullptr);
 
-        // The first prepare loads the default preset on the plug-in's message thread; let it
-        // land before the "user" changes anything, or it would put "ZERO" back. A Drive away
-        // from the default shows when it has: the preset puts it back to 0.
+        // A value the host sets before the first prepare stays: no default preset replaces it
+        // later on the plug-in's message thread.
         auto* drive = findParameter (*plugin, "Drive");
         drive->setValueNotifyingHost (0.5f);
 
         plugin->prepareToPlay (c.rate, 512);
         ASSERT_EQ (plugin->getLatencySamples(), 0);
-        ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return drive->getValue() == 0.0f; }, messageThreadTimeoutMs));
 
         juce::AudioBuffer<float> buffer (2, 512);
         juce::MidiBuffer midi;
@@ -229,8 +262,48 @@ TEST_F (HostFixture, LatencyFollowsAnOversamplingChangeWhilePlaying)
 
         oversampling->setValueNotifyingHost (0.0f); // ZERO
         EXPECT_TRUE (playUntil (0)) << c.rate << " Hz: " << plugin->getLatencySamples();
+        EXPECT_EQ (drive->getValue(), 0.5f);
 
         plugin->releaseResources();
     }
 }
 
+
+TEST_F (HostFixture, AProjectWhoseTrailerOverstatesTheStateByAMebibyteStillRestores)
+{
+    auto first = load (48000.0, 512);
+    auto second = load (48000.0, 512);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    findParameter (*first, "Drive")->setValueNotifyingHost (0.37f);
+
+    juce::MemoryBlock hostState;
+    first->getStateInformation (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* component = xml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+
+    // The component's stream ends with the size of the wrapper's private data, then its name.
+    juce::MemoryBlock stream;
+    ASSERT_TRUE (stream.fromBase64Encoding (component->getAllSubText()));
+    const juce::String trailerName ("JUCEPrivateData");
+    const auto nameLength = (size_t) trailerName.length();
+    ASSERT_GT (stream.getSize(), nameLength + 8);
+    ASSERT_EQ (juce::String::fromUTF8 ((const char*) stream.getData() + stream.getSize() - nameLength, (int) nameLength), trailerName);
+
+    // A damaged trailer claims -1 MiB, which the wrapper turns into a size a mebibyte too large.
+    const auto lie = juce::ByteOrder::swapIfBigEndian ((juce::int64) -(1 << 20));
+    stream.copyFrom (&lie, stream.getSize() - nameLength - 8, 8);
+    component->deleteAllTextElements();
+    component->addTextElement (stream.toBase64Encoding());
+
+    juce::MemoryBlock damaged;
+    juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
+    second->setStateInformation (damaged.getData(), (int) damaged.getSize());
+
+    auto* drive = findParameter (*second, "Drive");
+    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return std::abs (drive->getValue() - 0.37f) < 1.0e-4f; }, messageThreadTimeoutMs))
+        << drive->getValue();
+}

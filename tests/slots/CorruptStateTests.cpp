@@ -8,6 +8,8 @@
 #include <chrono>
 #include <iostream>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace SlotTestSupport;
 
@@ -323,5 +325,65 @@ TEST (CorruptState, AProjectNestedAHundredThousandDeepIsIgnoredWithoutCrashing)
         EXPECT_FALSE (p.writeSlotSnapshot (1, deepSnapshot));
         EXPECT_FALSE (p.applySnapshotToLiveState (deepSnapshot));
         EXPECT_EQ (stateOf (p), before);
+    }
+}
+
+TEST (CorruptState, ASizeThatOverstatesTheDataReadsOnlyWhatTheBlockDeclares)
+{
+    // JUCE's VST3 wrapper takes the size from a trailer in the project without checking it, so a
+    // damaged trailer hands over far more than the host's buffer holds.
+    BriskotaneAudioProcessor source;
+    TestHelpers::setPlain (source, "Drive", 61.0f);
+    source.setSlotPresetKey (0, "User/Trailer");
+    const auto valid = stateOf (source);
+    const auto declaredLength = static_cast<int> (valid.getSize()) - 9;
+
+    struct SizeCase
+    {
+        const char* name;
+        int declared;    // the text length the block's header states
+        int bytesHeld;   // what the buffer really holds
+        int sizeGiven;   // what the host says it holds
+        bool restores;
+    };
+
+    const SizeCase cases[] = {
+        { "a trailer that lies by a MiB", declaredLength, declaredLength + 9, declaredLength + 9 + (1 << 20), true },
+        { "a trailer that lies by one byte", declaredLength, declaredLength + 9, declaredLength + 10, true },
+        { "no room left for the terminator", declaredLength, declaredLength + 8, declaredLength + 8, true },
+        { "a header that claims more than the size given", declaredLength + 100, declaredLength + 9, declaredLength + 9, false },
+        { "a size given shorter than the text", declaredLength, declaredLength + 9, declaredLength - 50, false },
+        { "a header that claims four gigabytes", -1, declaredLength + 9, std::numeric_limits<int>::max(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // The data sits in a heap block of exactly its own size, as the host's buffer does, so
+        // AddressSanitizer sees any byte read past it.
+        juce::HeapBlock<char> held (static_cast<size_t> (c.bytesHeld));
+        std::memcpy (held.get(), valid.getData(), static_cast<size_t> (c.bytesHeld));
+        const auto declared = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (c.declared));
+        std::memcpy (held.get() + 4, &declared, 4);
+
+        BriskotaneAudioProcessor p;
+        TestHelpers::setPlain (p, "Drive", 12.0f);
+        const auto before = stateOf (p);
+
+        p.setStateInformation (held.get(), c.sizeGiven);
+
+        if (c.restores)
+        {
+            EXPECT_TRUE (p.hostStateRestored.load());
+            EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 61.0f);
+            EXPECT_EQ (p.getSlotPresetKey (0), "User/Trailer");
+        }
+        else
+        {
+            // Refused like any other unreadable block: nothing changes.
+            EXPECT_FALSE (p.hostStateRestored.load());
+            EXPECT_EQ (stateOf (p), before);
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -50,6 +51,14 @@ namespace
         TestHelpers::setPlain (p, "ClipMode", 3.0f);
         p.setSlotPresetKey (slotA, "User/Before");
         p.captureSlotBaseline (slotA);
+    }
+
+    // The test's own moves away from the default setup stand for an earlier session, not for a
+    // host: they would cancel the load as a host's change does, so it is armed again.
+    void rearmDefaultPreset (BriskotaneAudioProcessor& p)
+    {
+        p.hostChangesDuringDefaultPreset.store (0);
+        p.defaultPresetAttempted.store (false);
     }
 
     // Everything a host would hear about parameters: value reports and gestures.
@@ -118,6 +127,7 @@ TEST (DefaultPreset, LoadsOnceAfterTheFirstPrepare)
 
     moveAwayFromDefault (p);
     p.selectSlotB();
+    rearmDefaultPreset (p);
     const auto revision = p.getSlotStateRevision();
 
     p.prepareToPlay (48000.0, 512);
@@ -151,6 +161,7 @@ TEST (DefaultPreset, EditorFirstLoadsItWithoutAPrepare)
 {
     BriskotaneAudioProcessor p;
     moveAwayFromDefault (p);
+    rearmDefaultPreset (p);
 
     p.loadDefaultPresetIfNeeded();
     EXPECT_EQ (p.getSlotPresetKey (slotB), "Factory/Default");
@@ -205,6 +216,234 @@ TEST (DefaultPreset, ARestoreOnAHostThreadAlwaysWinsOverTheDefault)
     }
 }
 
+TEST (DefaultPreset, WhatAHostSetsRightAfterCreatingTheInstanceStays)
+{
+    struct Setting
+    {
+        const char* id;
+        float plain;
+    };
+
+    struct HostCase
+    {
+        const char* name;
+        std::vector<Setting> settings;
+        int latencyAt48k; // the 4x oversampler's latency for "HQ" and "ULTRA"
+    };
+
+    const HostCase cases[] = {
+        { "ULTRA", { { "Oversampling", 2.0f } }, 6 },
+        { "HQ and a drive", { { "Oversampling", 1.0f }, { "Drive", 40.0f } }, 6 },
+        { "ZERO left alone, a mode and the limiter off", { { "ClipMode", 4.0f }, { "SafeLimiterMode", 0.0f } }, 0 },
+        { "bypassed with a lower ceiling", { { "Bypass", 1.0f }, { "Ceiling", -3.0f } }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BriskotaneAudioProcessor p;
+        const auto constructedBaseline = p.getSlotBaselineBlob (slotA);
+
+        // The host applies its values and prepares at once, with no message loop in between.
+        for (const auto& s : c.settings)
+            TestHelpers::setPlain (p, s.id, s.plain);
+
+        p.prepareToPlay (48000.0, 512);
+        EXPECT_EQ (p.getLatencySamples(), c.latencyAt48k);
+
+        // Long past the moment the default preset used to land; the editor opening later does
+        // not bring it back either.
+        TestHelpers::pumpUntil ([] { return false; }, 60);
+        p.loadDefaultPresetIfNeeded();
+
+        for (const auto& s : c.settings)
+            EXPECT_FLOAT_EQ (plainOf (p, s.id), s.plain) << s.id;
+
+        EXPECT_EQ (p.getLatencySamples(), c.latencyAt48k);
+
+        // The slots as an instance the default preset never reached has them: no key, the
+        // baselines construction took, the host's values counted as edits.
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            EXPECT_EQ (p.getSlotPresetKey (slot), "");
+            EXPECT_EQ (p.getSlotBaselineBlob (slot), constructedBaseline);
+        }
+
+        EXPECT_EQ (p.isSlotDirty (slotA), c.latencyAt48k != 0 || c.settings.size() > 0);
+    }
+}
+
+TEST (DefaultPreset, AHostChangeWhileTheLoadRunsIsPutBackAfterIt)
+{
+    BriskotaneAudioProcessor p;
+    moveAwayFromDefault (p);
+    rearmDefaultPreset (p);
+
+    // The first parameter the load changes stops it there while a host thread sets every other
+    // parameter, so the load goes on to write over most of what the host just set.
+    struct HostInTheMiddle : juce::AudioProcessorParameter::Listener
+    {
+        explicit HostInTheMiddle (BriskotaneAudioProcessor& processorIn) : processor (processorIn) {}
+
+        void parameterValueChanged (int index, float) override
+        {
+            if (std::this_thread::get_id() != loadThread || fired.exchange (true))
+                return;
+
+            interrupted = index;
+
+            std::thread host ([this, index]
+            {
+                const auto& params = processor.getParameters();
+
+                for (int i = 0; i < params.size(); ++i)
+                {
+                    // The parameter being reported is the one whose lock the load holds.
+                    if (i == index)
+                        continue;
+
+                    params[i]->setValueNotifyingHost (0.7f);
+                    hostValues[static_cast<size_t> (i)] = params[i]->getValue();
+                }
+            });
+
+            host.join();
+        }
+
+        void parameterGestureChanged (int, bool) override {}
+
+        BriskotaneAudioProcessor& processor;
+        std::thread::id loadThread = std::this_thread::get_id();
+        std::atomic<bool> fired { false };
+        int interrupted = -1;
+        std::vector<float> hostValues = std::vector<float> (14, -1.0f);
+    } host (p);
+
+    for (auto* param : p.getParameters())
+        param->addListener (&host);
+
+    p.loadDefaultPresetIfNeeded();
+
+    for (auto* param : p.getParameters())
+        param->removeListener (&host);
+
+    ASSERT_TRUE (host.fired.load());
+    EXPECT_EQ (p.getSlotPresetKey (slotA), "Factory/Default");
+    EXPECT_EQ (p.getSlotPresetKey (slotB), "Factory/Default");
+
+    const auto& params = p.getParameters();
+
+    for (int i = 0; i < params.size(); ++i)
+    {
+        if (i == host.interrupted)
+            continue;
+
+        SCOPED_TRACE (params[i]->getName (100));
+        EXPECT_EQ (params[i]->getValue(), host.hostValues[static_cast<size_t> (i)]);
+    }
+
+    // The host's values came after the default preset, so they are edits against it.
+    EXPECT_TRUE (p.isSlotDirty (slotA));
+}
+
+TEST (DefaultPreset, AtFullSpeedAHostsValuesStayAndTheLoadNeverOverlapsAPreparation)
+{
+    // A default preset that asks for "HQ", so a load landing inside a preparation would change
+    // what the preparation reads.
+    juce::String text;
+
+    {
+        BriskotaneAudioProcessor reader;
+        auto preset = juce::parseXML (defaultPresetFile (reader));
+        ASSERT_NE (preset, nullptr);
+        paramEntry (*preset, "Oversampling")->setAttribute ("value", 1.0);
+        text = preset->toString();
+    }
+
+
+    // Parameter changes on the message thread while a preparation runs on the host's thread.
+    struct OverlapWatch : juce::AudioProcessorParameter::Listener
+    {
+        explicit OverlapWatch (BriskotaneAudioProcessor& processorIn) : processor (processorIn) {}
+
+        void parameterValueChanged (int, float) override
+        {
+            if (juce::MessageManager::getInstance()->isThisTheMessageThread() && processor.oversamplingSwitchBusy.load())
+                overlaps.fetch_add (1);
+        }
+
+        void parameterGestureChanged (int, bool) override {}
+
+        BriskotaneAudioProcessor& processor;
+        std::atomic<int> overlaps { 0 };
+    };
+
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto hostSetsValues = (round % 2) == 0;
+
+        // Every new instance puts the shipped presets back, so the file is replaced after it.
+        auto p = std::make_unique<BriskotaneAudioProcessor>();
+        const ReplacedDefaultPreset replaced (*p, &text);
+        OverlapWatch watch (*p);
+
+        for (auto* param : p->getParameters())
+            param->addListener (&watch);
+
+        std::atomic<bool> done { false };
+        std::vector<int> latencies;
+
+        std::thread host ([&]
+        {
+            if (hostSetsValues)
+            {
+                TestHelpers::setPlain (*p, "Oversampling", 2.0f);
+                TestHelpers::setPlain (*p, "Drive", 40.0f);
+            }
+
+            // Prepared and released again and again while the message thread may load.
+            for (int cycle = 0; cycle < 8; ++cycle)
+            {
+                p->prepareToPlay (cycle % 2 == 0 ? 48000.0 : 44100.0, 512);
+                latencies.push_back (p->getLatencySamples());
+                p->releaseResources();
+            }
+
+            done.store (true);
+        });
+
+        TestHelpers::pumpUntil ([&] { return done.load(); }, 20000);
+        host.join();
+        TestHelpers::pumpUntil ([&] { return p->defaultPresetAttempted.load(); }, 2000);
+
+        for (auto* param : p->getParameters())
+            param->removeListener (&watch);
+
+        EXPECT_EQ (watch.overlaps.load(), 0);
+        ASSERT_TRUE (p->defaultPresetAttempted.load());
+
+        if (hostSetsValues)
+        {
+            EXPECT_FLOAT_EQ (plainOf (*p, "Oversampling"), 2.0f);
+            EXPECT_FLOAT_EQ (plainOf (*p, "Drive"), 40.0f);
+            EXPECT_EQ (p->getSlotPresetKey (slotA), "");
+
+            for (const auto latency : latencies)
+                EXPECT_EQ (latency, 6);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (plainOf (*p, "Oversampling"), 1.0f);
+            EXPECT_EQ (p->getSlotPresetKey (slotA), "Factory/Default");
+        }
+
+        // Whatever the processor now holds, a preparation reports its latency.
+        p->prepareToPlay (48000.0, 512);
+        EXPECT_EQ (p->getLatencySamples(), p->latencyForChoice (juce::roundToInt (plainOf (*p, "Oversampling"))));
+    }
+}
+
 TEST (DefaultPreset, FallsBackToTheFirstFactoryKeyAndFailedLoadsChangeNothing)
 {
     {
@@ -226,6 +465,7 @@ TEST (DefaultPreset, FallsBackToTheFirstFactoryKeyAndFailedLoadsChangeNothing)
     {
         BriskotaneAudioProcessor p;
         moveAwayFromDefault (p);
+        rearmDefaultPreset (p);
         const auto baseline = p.getSlotBaselineBlob (slotA);
         const ReplacedDefaultPreset replaced (p, text);
 
