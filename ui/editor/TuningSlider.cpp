@@ -2,6 +2,8 @@
 
 #include "AdvancedPanelTexts.h"
 
+#include "ui/kit/EmbeddedTypefaces.h"
+
 void TuningSlider::configure (double minimum, double maximum, double step, double openingValue,
                               const juce::String& unitSuffix)
 {
@@ -34,6 +36,46 @@ void TuningSlider::configure (double minimum, double maximum, double step, doubl
 
     // The text functions changed after the text box was made.
     updateText();
+    styleTextBox();
+}
+
+void TuningSlider::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged();
+    styleTextBox();
+}
+
+juce::Label* TuningSlider::getTextBox() const
+{
+    for (auto* child : getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+
+    return nullptr;
+}
+
+void TuningSlider::styleTextBox()
+{
+    auto* box = getTextBox();
+
+    if (box == nullptr)
+        return;
+
+    box->setFont (makeMontserratMediumFontPlain (12.0f));
+    box->setBorderSize ({ 1, 2, 1, 2 });
+
+    juce::Component::SafePointer<juce::Label> safeBox (box);
+    box->onEditorShow = [safeBox]
+    {
+        if (safeBox != nullptr)
+        {
+            if (auto* field = safeBox->getCurrentTextEditor())
+            {
+                field->setIndents (2, field->getTopIndent());
+                field->setJustification (juce::Justification::centred);
+            }
+        }
+    };
 }
 
 void TuningSlider::mouseDoubleClick (const juce::MouseEvent&)

@@ -18,10 +18,17 @@ public:
     void configure (double minimum, double maximum, double step, double openingValue, const juce::String& unitSuffix);
 
     void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void lookAndFeelChanged() override;
+
+    // The text box JUCE made for the slider (it makes a new one whenever colours change).
+    juce::Label* getTextBox() const;
 
     static constexpr int textBoxWidth = 54;
     static constexpr int textBoxHeight = 18;
 
 private:
+    // The box is 54 pixels wide: "-12.00 dB" must fit it whole, shown and while typed.
+    void styleTextBox();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TuningSlider)
 };
