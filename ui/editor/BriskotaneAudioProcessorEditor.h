@@ -2,12 +2,16 @@
 
 #include "processor/BriskotaneAudioProcessor.h"
 #include "ui/editor/AdvancedPanel.h"
+#include "ui/editor/AdvancedPanelGrid.h"
 #include "ui/editor/InfoPanelHitbox.h"
 #include "ui/editor/KnobTexts.h"
 #include "ui/editor/PresetBrowserEntry.h"
 #include "ui/editor/PresetGroups.h"
 #include "ui/editor/PresetLoadNotice.h"
 #include "ui/editor/SlotParameterCache.h"
+#include "ui/editor/TuningControls.h"
+#include "ui/editor/TuningSlider.h"
+#include "ui/editor/WebAddressOpener.h"
 #include "ui/kit/BarButton.h"
 #include "ui/kit/DialogOverlayOwner.h"
 #include "ui/kit/EmbeddedTypefaces.h"
@@ -189,6 +193,13 @@ public:
     // Advanced panel
     void updateAdvancedPage();
     void toggleAdvancedPanel();
+    void buildAdvancedPanelControls();
+    void layoutAdvancedPanelControls();
+    void releaseAdvancedPanelCallbacks();
+    void setupTuningSlider (TuningSlider& slider, TuningControls::Field field, int mode);
+    void setupTuningLabel (juce::Label& label, const juce::String& text);
+    void setupTuningToggle (BarButton& toggle, int toggleIndex, float fontHeight, float cornerRadius);
+    void placeTuningRow (juce::Label& label, juce::Slider& slider, const AdvancedPanelGrid::Row& row);
 
     //==============================================================================
     // Dialog hosting
@@ -323,8 +334,30 @@ public:
     InfoPanelHitbox infoPanelHitbox;
     std::unique_ptr<OvalyxHitboxLNF> hitboxLookAndFeel;
 
-    // The advanced panel's controls (tuning sliders, captions, toggles, page button, release knob)
-    // go here.
+    // The advanced panel's controls. Per-mode arrays are indexed by clip mode (0 "HARD" .. 9
+    // "CRUSH"); a toggle's component name is its switch's word, its label adds " ON" or " OFF".
+    TuningSlider exciterSlider, rectifierSlider, transientSlider, stereoMismatchSlider, saturationPushSlider;
+    InteractiveSlider grReleaseKnob;
+    BarButton advancedPageButton { "PAGE: DSP >", makeMontserratMediumFontPlain (13.0f) };
+    BarButton memoryToggle { "MEMORY", makeMontserratMediumFontPlain (15.0f) };
+    BarButton slewToggle { "SLEW", makeMontserratMediumFontPlain (15.0f) };
+    juce::Label exciterLabel, rectifierLabel, transientLabel, stereoMismatchLabel, saturationPushLabel, grReleaseLabel;
+    TuningSlider modeGainSliders[TuningValues::numModes];
+    juce::Label modeGainLabels[TuningValues::numModes];
+    TuningSlider modeTrimSliders[TuningValues::numModes];
+    juce::Label modeTrimLabels[TuningValues::numModes];
+    TuningSlider modeEqSliders[TuningValues::numModes];
+    juce::Label modeEqLabels[TuningValues::numModes];
+    TuningSlider lowCutSliders[2];
+    juce::Label lowCutLabels[2];
+    BarButton driveToggle { "DRIVE", makeMontserratMediumFontPlain (13.0f) };
+    BarButton staticBiasToggle { "STATIC BIAS", makeMontserratMediumFontPlain (13.0f) };
+    BarButton dynBiasToggle { "DYN BIAS", makeMontserratMediumFontPlain (13.0f) };
+    BarButton transientToggle { "TRANSIENT", makeMontserratMediumFontPlain (13.0f) };
+
+    // Hands the information panel's web pages to the default browser; tests give it their own
+    // launcher.
+    WebAddressOpener webAddressOpener;
 
     BarButton manualButton { "MANUAL", makeMontserratMediumFontPlain (15.0f) };
     BarButton websiteButton { "WEBSITE", makeMontserratMediumFontPlain (15.0f) };

@@ -276,6 +276,7 @@ BriskotaneAudioProcessorEditor::BriskotaneAudioProcessorEditor (BriskotaneAudioP
     // 23. The advanced panel; its controls are built with its pages.
     addChildComponent (advancedPanel);
     advancedPanel.setOpaque (false);
+    buildAdvancedPanelControls();
     updateAdvancedPage();
 
     // 24.
@@ -345,6 +346,7 @@ BriskotaneAudioProcessorEditor::~BriskotaneAudioProcessorEditor()
     slotBButton.onRightClick = nullptr;
     clipModeSelector.onValueChange = nullptr;
     infoPanelHitbox.onClick = nullptr;
+    releaseAdvancedPanelCallbacks();
 
     for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton, &drawerButton,
                           &bypassButton, &oversamplingButton, &limiterModeButton, &channelModeButton, &msPositionButton,
@@ -584,6 +586,7 @@ void BriskotaneAudioProcessorEditor::resized()
 
     advancedPanel.setBounds (advancedPanelX, advancedPanelY, juce::jmin (w - 24, advancedPanelMaxWidth),
                              juce::jmin (h - 76, advancedPanelMaxHeight));
+    layoutAdvancedPanelControls();
 }
 
 void BriskotaneAudioProcessorEditor::restackOverlays()
