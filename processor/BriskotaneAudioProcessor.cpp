@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "presets/PresetManager.h"
+#include "ui/editor/BriskotaneAudioProcessorEditor.h"
 
 #include <cmath>
 
@@ -310,7 +311,7 @@ void BriskotaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
 juce::AudioProcessorEditor* BriskotaneAudioProcessor::createEditor()
 {
     loadDefaultPresetIfNeeded();
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BriskotaneAudioProcessorEditor (*this);
 }
 
 //==============================================================================

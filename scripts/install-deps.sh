@@ -9,4 +9,4 @@ apt-get install -y -qq --no-install-recommends \
     juce-modules-source libgtest-dev libbenchmark-dev \
     libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libfontconfig1-dev \
     libasound2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev \
-    xvfb xauth util-linux >/dev/null
+    xvfb xauth xdotool util-linux >/dev/null

@@ -5,6 +5,8 @@
 
 #include "processor/BriskotaneAudioProcessor.h"
 #include "ui/kit/BarButton.h"
+#include "ui/kit/ConfirmContent.h"
+#include "ui/kit/EmbeddedDialogHost.h"
 #include "ui/kit/EmbeddedTypefaces.h"
 #include "ui/kit/EphemeralOverlay.h"
 #include "ui/kit/GRLedBar.h"
@@ -17,6 +19,7 @@
 #include "ui/kit/OzvStateMenu.h"
 #include "ui/kit/PanelPainter.h"
 #include "ui/kit/PeakLedBar.h"
+#include "ui/kit/PresetNameContent.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +28,11 @@
 
 namespace
 {
+    // The name prompt is shown with its field focused, which needs a window on the screen.
+    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
+
     constexpr int galleryWidth = 1240;
-    constexpr int galleryHeight = 1010;
+    constexpr int galleryHeight = 1560;
     constexpr float scale = 2.0f;
 
     const juce::Colour headerColour { 0xff161618 };
@@ -600,6 +606,100 @@ TEST (KitGallery, EveryWidgetInItsStates)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
         gallery.place (menu, 720, 876);
         gallery.caption ("PASTE DISABLED, COPY HOVERED", { 940, 934, 280, 14 }, mutedInk, juce::Justification::centredLeft, 8.5f);
+    }
+
+    //==============================================================================
+    // The in-window dialogs over a piece of faceplate, as they cover the window: the scrim, the
+    // glass panel, the header line, the message and the buttons.
+    {
+        g.setColour (juce::Colour (0xffd9d6cd));
+        g.fillRect (0, 1020, galleryWidth, galleryHeight - 1020);
+        g.setColour (accentRed);
+        g.fillRect (0, 1018, galleryWidth, 2);
+        gallery.sectionTitle ("IN-WINDOW DIALOGS", 28, 1030, mutedInk);
+
+        // A busy backdrop, so the scrim and the panel's translucency show.
+        auto backdrop = [&] (juce::Rectangle<int> area)
+        {
+            g.setColour (juce::Colour (0xffe9e6de));
+            g.fillRect (area);
+            g.setColour (juce::Colour (0xff161618));
+            g.fillRect (area.withHeight (34));
+
+            for (int i = 0; i < 4; ++i)
+            {
+                const auto centre = juce::Point<float> ((float) area.getX() + 70.0f + (float) i * ((float) area.getWidth() - 140.0f) / 3.0f,
+                                                        (float) area.getCentreY() + 20.0f);
+                g.setColour (i % 2 == 0 ? accentRed : juce::Colour (0xff2a2a2a));
+                g.fillEllipse (juce::Rectangle<float> (54.0f, 54.0f).withCentre (centre));
+            }
+
+            gallery.text ("BRISKOTANE", area.withHeight (34).reduced (12, 0), makeJostFont (20.0f), juce::Colour (0xfff2f0e9),
+                          juce::Justification::centredLeft);
+        };
+
+        auto showDialog = [&] (juce::Component* content, juce::Rectangle<int> area, const juce::String& note,
+                               std::function<void (OzvDialog::EmbeddedDialogHost&)> prepare)
+        {
+            backdrop (area);
+
+            auto host = OzvDialog::makeEmbeddedDialogHost (content, {});
+            if (auto* modal = dynamic_cast<OzvDialog::OzvModalContent*> (content))
+                host->setLookAndFeel (&modal->dialogLookAndFeel);
+            host->setBounds (area.withZeroOrigin());
+            host->finishFadeIn();
+
+            if (prepare != nullptr)
+                prepare (*host);
+
+            gallery.place (*host, area.getX(), area.getY());
+            gallery.caption (note, { area.getX(), area.getBottom() + 4, area.getWidth(), 14 }, mutedInk,
+                             juce::Justification::centred, 8.5f);
+
+            if (host->isOnDesktop())
+                host->removeFromDesktop();
+
+            host->setLookAndFeel (nullptr);
+        };
+
+        showDialog (new OzvDialog::ConfirmContent ("Delete Preset",
+                                                   "Are you sure you want to permanently delete\n\"Kick Clip Tight\"?",
+                                                   "Delete", "Cancel"),
+                    { 28, 1054, 520, 220 }, "CONFIRMATION -- DELETE HOVERED",
+                    [] (OzvDialog::EmbeddedDialogHost& host)
+                    {
+                        auto* confirm = dynamic_cast<OzvDialog::ConfirmContent*> (host.getContent());
+                        confirm->okButton.animateHighlightTo (1.0f);
+                        juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+                    });
+
+        showDialog (new OzvDialog::PresetNameContent ("Save Preset", "Enter a name for the new preset", "My Preset"),
+                    { 562, 1054, 668, 264 }, "NAME PROMPT -- FIELD FOCUSED, NAME SELECTED",
+                    [] (OzvDialog::EmbeddedDialogHost& host)
+                    {
+                        auto* prompt = dynamic_cast<OzvDialog::PresetNameContent*> (host.getContent());
+                        host.addToDesktop (0);
+                        host.setVisible (true);
+                        host.toFront (true);
+                        const auto end = juce::Time::getMillisecondCounter() + 3000;
+
+                        while (! prompt->editor.hasKeyboardFocus (false) && juce::Time::getMillisecondCounter() < end)
+                        {
+                            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+                            prompt->editor.grabKeyboardFocus();
+                        }
+
+                        prompt->editor.setHighlightedRegion ({ 0, prompt->editor.getTotalNumChars() });
+                        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+                    });
+
+        showDialog (new OzvDialog::ConfirmContent ("Delete Preset", "Factory presets cannot be deleted.", "OK", ""),
+                    { 28, 1310, 520, 220 }, "NOTICE -- ONE BUTTON", nullptr);
+
+        showDialog (new OzvDialog::ConfirmContent ("Invalid Name",
+                                                   "That preset name is not valid on macOS/Windows. Remove reserved characters or trailing dots/spaces.",
+                                                   "OK", ""),
+                    { 562, 1340, 668, 200 }, "NOTICE -- LONG MESSAGE", nullptr);
     }
 
     //==============================================================================

@@ -118,8 +118,10 @@ void Ozv1176LookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
 
         const float dw = (float) image.getWidth() * 0.5f;
         const float dh = (float) image.getHeight() * 0.5f;
-        float left = sliderPos - dw * 0.5f;
-        left = left < (float) x ? (float) x : juce::jmin (left, (float) (x + width) - dw);
+        // Centred on its notch at both ends: the slider's travel is already inset by the thumb
+        // radius, so only the component's own edges limit the cap.
+        juce::ignoreUnused (x, width);
+        const float left = juce::jlimit (0.0f, juce::jmax (0.0f, (float) slider.getWidth() - dw), sliderPos - dw * 0.5f);
         const float top = (float) y + (float) height * 0.5f - dh * 0.5f;
         drawImageInto (g, image, { left, top, dw, dh });
         return;

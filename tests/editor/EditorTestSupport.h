@@ -1,0 +1,44 @@
+#pragma once
+
+#include "kit/KitTestSupport.h"
+#include "processor/BriskotaneAudioProcessor.h"
+#include "support/TestHelpers.h"
+#include "ui/editor/BriskotaneAudioProcessorEditor.h"
+
+#include <memory>
+
+namespace EditorTestSupport
+{
+    // Runs the message loop for a while, so timers, posted updates and fades run.
+    inline void pump (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    // The window as the host gets it from createEditor.
+    inline std::unique_ptr<BriskotaneAudioProcessorEditor> openEditor (BriskotaneAudioProcessor& p)
+    {
+        auto* editor = dynamic_cast<BriskotaneAudioProcessorEditor*> (p.createEditor());
+        return std::unique_ptr<BriskotaneAudioProcessorEditor> (editor);
+    }
+
+    // A processor prepared as a host would prepare it, stereo or mono, with its default preset
+    // already loaded.
+    inline std::unique_ptr<BriskotaneAudioProcessor> makePreparedProcessor (int channels = 2)
+    {
+        auto p = std::make_unique<BriskotaneAudioProcessor>();
+
+        if (channels != 2)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (channels));
+            layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (channels));
+            p->setBusesLayout (layout);
+        }
+
+        p->setRateAndBufferSizeDetails (48000.0, 512);
+        p->prepareToPlay (48000.0, 512);
+        p->loadDefaultPresetIfNeeded();
+        return p;
+    }
+} // namespace EditorTestSupport

@@ -1,0 +1,79 @@
+#include "window/XInput.h"
+
+#include "window/ExternalTool.h"
+#include "window/MessageLoop.h"
+
+namespace
+{
+    // Within JUCE's double-click time, and far enough apart to be two presses.
+    constexpr int doubleClickGapMs = 90;
+} // namespace
+
+XInput::XInput (const HostWindow& windowIn, int settleMsIn) : window (windowIn), settleMs (settleMsIn) {}
+
+juce::StringArray XInput::moveArgs (juce::Point<int> at) const
+{
+    const auto screen = window.toScreen (at);
+    // No --sync: it waits for a motion that never comes when the pointer is already there. The
+    // server handles the test extension's events in order, so the next press lands here anyway.
+    return { "mousemove", juce::String (screen.x), juce::String (screen.y) };
+}
+
+bool XInput::xdotool (const juce::StringArray& args)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (args);
+    const auto ok = ExternalTool::run (command);
+    MessageLoop::pump (settleMs);
+    return ok;
+}
+
+void XInput::moveTo (juce::Point<int> at)
+{
+    xdotool (moveArgs (at));
+}
+
+void XInput::click (juce::Point<int> at, int button)
+{
+    // Arriving first, then pressing, as a hand does: the plug-in sees the pointer enter before
+    // the press.
+    moveTo (at);
+    xdotool ({ "click", juce::String (button) });
+}
+
+void XInput::doubleClick (juce::Point<int> at)
+{
+    clicks (at, 2, doubleClickGapMs);
+}
+
+void XInput::clicks (juce::Point<int> at, int count, int gapMs)
+{
+    auto args = moveArgs (at);
+    args.addArray ({ "click", "--repeat", juce::String (count), "--delay", juce::String (gapMs), "1" });
+    xdotool (args);
+}
+
+void XInput::drag (juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    moveTo (from);
+    xdotool ({ "mousedown", "1" });
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto t = (float) i / (float) steps;
+        const auto at = from.toFloat() + (to - from).toFloat() * t;
+        moveTo (at.roundToInt());
+    }
+
+    xdotool ({ "mouseup", "1" });
+}
+
+void XInput::type (const juce::String& text)
+{
+    xdotool ({ "type", "--delay", "40", "--", text });
+}
+
+void XInput::key (const juce::String& keyName)
+{
+    xdotool ({ "key", keyName });
+}
