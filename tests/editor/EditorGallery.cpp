@@ -6,6 +6,8 @@
 
 #include "EditorTestSupport.h"
 
+#include "presets/PresetManager.h"
+#include "ui/editor/PresetCalloutContent.h"
 #include "ui/kit/InlineInputCapsule.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +168,113 @@ namespace
         pump (250);
     }
 
+    // The preset browser and the A/B state menu, opened as the user opens them; each waits out
+    // the 150 ms fade-in.
+    void browserOpen (ShotWindow& w)
+    {
+        auto& e = w.open();
+        e.togglePresetBrowser();
+        pump (250);
+    }
+
+    void browserFactoryFolded (ShotWindow& w)
+    {
+        auto& e = w.open();
+        e.togglePresetBrowser();
+        pump (50);
+
+        if (auto* box = e.presetCallout.getComponent())
+            if (auto* content = dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0)))
+                content->listBoxItemClicked (0, pressOn (content->getList(), { 20.0f, 14.0f }));
+
+        pump (250);
+    }
+
+    // Twenty-four user presets, the current one far down the list: the browser opens scrolled to it.
+    void browserLongUserListScrolled (ShotWindow& w)
+    {
+        auto* presets = w.processor->getPresetManager();
+        const auto source = presets->resolvePresetKey ("Factory/Dirty Sides");
+
+        for (const auto* name : { "Vocal Bus", "Lead Vox Air", "Room Mics Crush", "Snare Top", "Kick In", "Bass DI",
+                                  "Bass Amp Grit", "Piano Glue", "Synth Pad Edge", "Drum Bus Punch", "Master Safety",
+                                  "Overheads Tame", "808 Long", "Parallel Smash", "Guitar Bite", "Tom Fill",
+                                  "Clap Snap", "Hat Shine", "Strings Warm", "Brass Bark", "FX Return", "Mix Print 2",
+                                  "Mix Print 10", "Vox Double" })
+            source.copyFileTo (presets->resolvePresetKey (juce::String ("User/") + name));
+
+        auto& e = w.open();
+        e.loadPresetByKey ("User/Room Mics Crush");
+        pump (400);   // the display's load blink
+        e.togglePresetBrowser();
+        pump (250);
+    }
+
+    void stateMenuOpen (ShotWindow& w)
+    {
+        auto& e = w.open();
+        e.slotAButton.onRightClick (pressOn (e.slotAButton, { 17.0f, 17.0f }));
+        pump (250);
+    }
+
+    void slotBModified (ShotWindow& w)
+    {
+        auto& e = w.open();
+        e.buttonClicked (&e.slotBButton);
+        TestHelpers::setPlain (*w.processor, "Drive", 72.0f);
+        pump (250);
+    }
+
+    // The advanced panel on each of its pages, opened with the g key and paged with its button.
+    void advancedPage (ShotWindow& w, int clicks)
+    {
+        auto& e = w.open();
+        e.keyPressed (juce::KeyPress ('g', juce::ModifierKeys(), 'g'));
+
+        for (int i = 0; i < clicks; ++i)
+            e.advancedPageButton.triggerClick();
+
+        pump (200);
+    }
+
+    void advancedDsp (ShotWindow& w)   { advancedPage (w, 0); }
+    void advancedDrive (ShotWindow& w) { advancedPage (w, 1); }
+    void advancedComp (ShotWindow& w)  { advancedPage (w, 2); }
+    void advancedMeter (ShotWindow& w) { advancedPage (w, 3); }
+
+    // The widest value texts each column can show.
+    void advancedDriveExtremes (ShotWindow& w)
+    {
+        auto& tuning = w.processor->clipEngine.tuning;
+        tuning.setSaturationPush (8.0f);
+
+        for (int i = 0; i < 10; ++i)
+        {
+            tuning.setModeTrimDb (i, i % 2 == 0 ? -12.0f : 6.0f);
+            tuning.setModeEqAmount (i, i % 2 == 0 ? 5.0f : 1.0f);
+        }
+
+        advancedPage (w, 1);
+    }
+
+    // A thousandth typed into "STEREO MIS", its text box still open.
+    void advancedTyping (ShotWindow& w)
+    {
+        advancedPage (w, 0);
+        auto& slider = w.editor->stereoMismatchSlider;
+        slider.setValue (0.012, juce::sendNotificationSync);
+        slider.mouseDoubleClick (pressOn (slider, { 20.0f, 12.0f }, 2));
+        pump (80);
+    }
+
+    // The information panel over the window after its fade.
+    void infoPanelOpen (ShotWindow& w)
+    {
+        auto& e = w.open();
+        e.infoPanelHitbox.triggerClick();
+        pump (400);
+    }
+
     struct Shot
     {
         const char* name;
@@ -182,7 +291,19 @@ namespace
         { "typed-entry-input", inputTypedEntryOpen },
         { "meters-moving", metersMoving },
         { "controls-at-ends", controlsAtTheirEnds },
+        { "advanced-dsp", advancedDsp },
+        { "advanced-drive", advancedDrive },
+        { "advanced-drive-extremes", advancedDriveExtremes },
+        { "advanced-comp", advancedComp },
+        { "advanced-meter", advancedMeter },
+        { "advanced-typing", advancedTyping },
+        { "info-panel", infoPanelOpen },
         { "logo-hovered", logoHovered },
+        { "browser-open", browserOpen },
+        { "browser-factory-folded", browserFactoryFolded },
+        { "state-menu-open", stateMenuOpen },
+        { "slot-b-modified", slotBModified },
+        { "browser-user-list-scrolled", browserLongUserListScrolled },   // last: it leaves user presets behind
     };
 
     bool writePng (const juce::Image& image, const juce::File& file)

@@ -46,8 +46,8 @@ BriskotaneAudioProcessorEditor::BriskotaneAudioProcessorEditor (BriskotaneAudioP
     presetListLoaded = false;
 
     // 2.-5. Slot keys, the preset list, the tracked IDs, the slot caches and the display.
-    slotPresetKeys[0] = p.getSlotPresetKey (BriskotaneAudioProcessor::slotA);
-    slotPresetKeys[1] = p.getSlotPresetKey (BriskotaneAudioProcessor::slotB);
+    setEditorSlotKey (0, p.getSlotPresetKey (BriskotaneAudioProcessor::slotA));
+    setEditorSlotKey (1, p.getSlotPresetKey (BriskotaneAudioProcessor::slotB));
 
     if (presetManager != nullptr)
         refreshPresetList();
@@ -276,6 +276,7 @@ BriskotaneAudioProcessorEditor::BriskotaneAudioProcessorEditor (BriskotaneAudioP
     // 23. The advanced panel; its controls are built with its pages.
     addChildComponent (advancedPanel);
     advancedPanel.setOpaque (false);
+    buildAdvancedPanelControls();
     updateAdvancedPage();
 
     // 24.
@@ -345,6 +346,7 @@ BriskotaneAudioProcessorEditor::~BriskotaneAudioProcessorEditor()
     slotBButton.onRightClick = nullptr;
     clipModeSelector.onValueChange = nullptr;
     infoPanelHitbox.onClick = nullptr;
+    releaseAdvancedPanelCallbacks();
 
     for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton, &drawerButton,
                           &bypassButton, &oversamplingButton, &limiterModeButton, &channelModeButton, &msPositionButton,
@@ -584,6 +586,7 @@ void BriskotaneAudioProcessorEditor::resized()
 
     advancedPanel.setBounds (advancedPanelX, advancedPanelY, juce::jmin (w - 24, advancedPanelMaxWidth),
                              juce::jmin (h - 76, advancedPanelMaxHeight));
+    layoutAdvancedPanelControls();
 }
 
 void BriskotaneAudioProcessorEditor::restackOverlays()
@@ -602,7 +605,7 @@ void BriskotaneAudioProcessorEditor::restackOverlays()
     for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton, &drawerButton, &bypassButton })
         button->toFront (false);
 
-    for (auto* flash : { &presetLoadFlash, &clickFlash, &slotFlash })
+    for (auto* flash : { &presetLoadFlash, &clickFlash, &slotFlash, static_cast<EphemeralOverlay*> (&presetLoadNotice) })
         if (flash->getParentComponent() != nullptr)
             flash->toFront (false);
 
