@@ -5,6 +5,7 @@
 #include "DialogTestSupport.h"
 
 #include "presets/SafeFileWriter.h"
+#include "ui/editor/PresetListing.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,25 @@ namespace
             editor->refreshPresetList();
             editor->loadPresetByKey (key);
             ASSERT_EQ (activeKey(), key);
+        }
+
+        // True when the stepping list holds the key, and the browser would show it with the tick.
+        bool listedInStepping (const juce::String& key) const
+        {
+            for (const auto& entry : editor->presetEntries)
+                if (entry.key == key)
+                    return true;
+
+            return false;
+        }
+
+        bool tickedInBrowser (const juce::String& key) const
+        {
+            for (const auto& row : makePresetBrowserRows (editor->buildPresetEntries(), activeKey()))
+                if (row.kind == PresetRowKind::preset && row.key == key)
+                    return row.current;
+
+            return false;
         }
 
         void setActiveKey (const juce::String& key)
@@ -98,7 +118,9 @@ TEST_F (PresetFlows, DeletingAUserPresetAsksByNameAndDeletesOnlyWhenConfirmed)
     answer (1);
     EXPECT_FALSE (userFile ("Kick Tight").exists());
     EXPECT_FALSE (store().listPresetKeys().contains ("User/Kick Tight"));
+    EXPECT_FALSE (listedInStepping ("User/Kick Tight"));
     EXPECT_EQ (activeKey(), "Factory/Default");
+    EXPECT_EQ (editor->presetDisplay.getButtonText(), presetDisplayText ("Default", false));
     EXPECT_EQ (dialog(), nullptr);
 }
 
@@ -204,6 +226,10 @@ TEST_F (PresetFlows, SavingMakesTheNewPresetTheActiveOneUnmodified)
     ASSERT_TRUE (userFile ("Loud Drums").existsAsFile());
     EXPECT_EQ (activeKey(), "User/Loud Drums");
     EXPECT_TRUE (store().listPresetKeys().contains ("User/Loud Drums"));
+    EXPECT_TRUE (listedInStepping ("User/Loud Drums"));
+    EXPECT_TRUE (tickedInBrowser ("User/Loud Drums"));
+    pump (150);
+    EXPECT_EQ (editor->presetDisplay.getButtonText(), presetDisplayText ("Loud Drums", false));
     EXPECT_FALSE (processor->isSlotDirty (editor->isSlotBActive() ? 1 : 0)) << "shown without the modified mark";
 
     // The file holds the live values.
