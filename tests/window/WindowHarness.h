@@ -24,7 +24,8 @@
 // - HostWindow: the editor in a desktop window with a title bar; waits until the plug-in's own X
 //   window is on the screen; close() (or the destructor) deletes the editor before the window.
 //   Open a second HostWindow of the same plug-in after close() to reopen. Screenshots of the
-//   real screen, and the plug-in's area read back as a juce::Image for pixel checks.
+//   real screen, the plug-in's area read back as a juce::Image for pixel checks, polls of it
+//   (waitForPicture) and a picture once it stands still (settledPluginArea).
 // - XInput: click, doubleClick, drag, type, key, moveTo; the loop runs after every event.
 // - AudioPump: an audio thread running processBlock of several plug-ins while windows come and go.
 // - MessageLoop: pump (ms) and pumpUntil (condition, timeout).
@@ -38,7 +39,9 @@
 // Rules that keep these tests honest and stable:
 // - Wait for effects with the polls; give a drag or a typed entry the loop between events
 //   (XInput does), and never sleep without pumping the loop: the plug-in's interface runs in it.
-// - A window that shows a fade or an animation needs its duration pumped before a screenshot.
+// - Check what a fade or a repaint brings with HostWindow::waitForPicture, or take a reference
+//   picture with settledPluginArea: a fixed pause before a screenshot flakes on a busy machine,
+//   where the plug-in's timers run late.
 // - Keep every plug-in alive (and its AudioPump stopped) until its windows are closed.
 
 #include "window/AudioPump.h"
