@@ -161,6 +161,15 @@ namespace
         w.open();
     }
 
+    // The pointer over the logo: the hit area's veil has eased in.
+    void logoHovered (ShotWindow& w)
+    {
+        auto& e = w.open();
+        auto& hitbox = e.infoPanelHitbox;
+        hitbox.mouseEnter (pressOn (hitbox, hitbox.getLocalBounds().getCentre().toFloat()));
+        pump (250);
+    }
+
     // The preset browser and the A/B state menu, opened as the user opens them; each waits out
     // the 150 ms fade-in.
     void browserOpen (ShotWindow& w)
@@ -218,6 +227,56 @@ namespace
         pump (250);
     }
 
+    // The advanced panel on each of its pages, opened with the g key and paged with its button.
+    void advancedPage (ShotWindow& w, int clicks)
+    {
+        auto& e = w.open();
+        e.keyPressed (juce::KeyPress ('g', juce::ModifierKeys(), 'g'));
+
+        for (int i = 0; i < clicks; ++i)
+            e.advancedPageButton.triggerClick();
+
+        pump (200);
+    }
+
+    void advancedDsp (ShotWindow& w)   { advancedPage (w, 0); }
+    void advancedDrive (ShotWindow& w) { advancedPage (w, 1); }
+    void advancedComp (ShotWindow& w)  { advancedPage (w, 2); }
+    void advancedMeter (ShotWindow& w) { advancedPage (w, 3); }
+
+    // The widest value texts each column can show.
+    void advancedDriveExtremes (ShotWindow& w)
+    {
+        auto& tuning = w.processor->clipEngine.tuning;
+        tuning.setSaturationPush (8.0f);
+
+        for (int i = 0; i < 10; ++i)
+        {
+            tuning.setModeTrimDb (i, i % 2 == 0 ? -12.0f : 6.0f);
+            tuning.setModeEqAmount (i, i % 2 == 0 ? 5.0f : 1.0f);
+        }
+
+        advancedPage (w, 1);
+    }
+
+    // A thousandth typed into "STEREO MIS", its text box still open.
+    void advancedTyping (ShotWindow& w)
+    {
+        advancedPage (w, 0);
+        auto& slider = w.editor->stereoMismatchSlider;
+        slider.setValue (0.012, juce::sendNotificationSync);
+        slider.mouseDoubleClick (pressOn (slider, { 20.0f, 12.0f }, 2));
+        pump (80);
+    }
+
+    // The information panel over the window after its fade.
+    void infoPanelOpen (ShotWindow& w)
+    {
+        auto& e = w.open();
+        e.infoPanelHitbox.triggerClick();
+        pump (400);
+    }
+
     struct Shot
     {
         const char* name;
@@ -234,6 +293,14 @@ namespace
         { "typed-entry-input", inputTypedEntryOpen },
         { "meters-moving", metersMoving },
         { "controls-at-ends", controlsAtTheirEnds },
+        { "advanced-dsp", advancedDsp },
+        { "advanced-drive", advancedDrive },
+        { "advanced-drive-extremes", advancedDriveExtremes },
+        { "advanced-comp", advancedComp },
+        { "advanced-meter", advancedMeter },
+        { "advanced-typing", advancedTyping },
+        { "info-panel", infoPanelOpen },
+        { "logo-hovered", logoHovered },
         { "browser-open", browserOpen },
         { "browser-factory-folded", browserFactoryFolded },
         { "state-menu-open", stateMenuOpen },

@@ -2,13 +2,18 @@
 
 #include "processor/BriskotaneAudioProcessor.h"
 #include "ui/editor/AdvancedPanel.h"
+#include "ui/editor/AdvancedPanelGrid.h"
 #include "ui/editor/InfoPanelHitbox.h"
 #include "ui/editor/KnobTexts.h"
 #include "ui/editor/PresetBrowserEntry.h"
 #include "ui/editor/PresetGroups.h"
 #include "ui/editor/PresetLoadNotice.h"
 #include "ui/editor/SlotParameterCache.h"
+#include "ui/editor/TuningControls.h"
+#include "ui/editor/TuningSlider.h"
+#include "ui/editor/WebAddressOpener.h"
 #include "ui/kit/BarButton.h"
+#include "ui/kit/DialogOverlayOwner.h"
 #include "ui/kit/EmbeddedTypefaces.h"
 #include "ui/kit/EphemeralOverlay.h"
 #include "ui/kit/GRLedBar.h"
@@ -58,7 +63,8 @@ class BriskotaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                        public juce::AsyncUpdater,
                                        public juce::Timer,
                                        public juce::ComponentListener,
-                                       public OzvDialog::ShortcutHost
+                                       public OzvDialog::ShortcutHost,
+                                       public OzvDialog::DialogOverlayOwner
 {
 public:
     explicit BriskotaneAudioProcessorEditor (BriskotaneAudioProcessor& processor);
@@ -187,11 +193,18 @@ public:
     // Advanced panel
     void updateAdvancedPage();
     void toggleAdvancedPanel();
+    void buildAdvancedPanelControls();
+    void layoutAdvancedPanelControls();
+    void releaseAdvancedPanelCallbacks();
+    void setupTuningSlider (TuningSlider& slider, TuningControls::Field field, int mode);
+    void setupTuningLabel (juce::Label& label, const juce::String& text);
+    void setupTuningToggle (BarButton& toggle, int toggleIndex, float fontHeight, float cornerRadius);
+    void placeTuningRow (juce::Label& label, juce::Slider& slider, const AdvancedPanelGrid::Row& row);
 
     //==============================================================================
     // Dialog hosting
-    void addDialogOverlay (std::unique_ptr<juce::Component>& host);
-    void removeDialogOverlay (juce::Component* host);
+    void addDialogOverlay (std::unique_ptr<juce::Component>& host) override;
+    void removeDialogOverlay (juce::Component* host) override;
     void showConfirm (const juce::String& title, const juce::String& message, const juce::String& okText,
                       const juce::String& cancelText, std::function<void (int)> onDone);
     void showPresetNameDialog (const juce::String& title, const juce::String& message, const juce::String& initialText,
@@ -200,6 +213,10 @@ public:
     static void wirePresetNameDialog (OzvDialog::PresetNameContent* content, juce::Component* host, std::function<void (int)> finish);
     void dialogOpened (juce::Component* host);
     void dialogClosed (juce::Component* host);
+
+    // While a dialog is open the focus belongs to it: focus that lands on the window itself (the
+    // host application handing it back after a call-out box closed, say) goes on to the dialog.
+    void focusGained (juce::Component::FocusChangeType cause) override;
 
     //==============================================================================
     // Information panel
@@ -213,8 +230,9 @@ public:
     void deleteCurrentPreset();
     void warnNoPresetSelected();
     void warnFactoryPresetDelete();
-    void confirmDeletePreset (const juce::String& displayName);
-    void afterPresetDeleted (int result);
+    // The confirmation carries the key it asks about, and the answer deletes exactly that preset.
+    void confirmDeletePreset (const juce::String& key, const juce::String& displayName);
+    void afterPresetDeleted (int result, const juce::String& key);
     void requestSavePreset();
     void promptSavePreset();
     void handlePresetNameEntered (int result, const juce::String& typedText);
@@ -316,8 +334,30 @@ public:
     InfoPanelHitbox infoPanelHitbox;
     std::unique_ptr<OvalyxHitboxLNF> hitboxLookAndFeel;
 
-    // The advanced panel's controls (tuning sliders, captions, toggles, page button, release knob)
-    // go here.
+    // The advanced panel's controls. Per-mode arrays are indexed by clip mode (0 "HARD" .. 9
+    // "CRUSH"); a toggle's component name is its switch's word, its label adds " ON" or " OFF".
+    TuningSlider exciterSlider, rectifierSlider, transientSlider, stereoMismatchSlider, saturationPushSlider;
+    InteractiveSlider grReleaseKnob;
+    BarButton advancedPageButton { "PAGE: DSP >", makeMontserratMediumFontPlain (13.0f) };
+    BarButton memoryToggle { "MEMORY", makeMontserratMediumFontPlain (15.0f) };
+    BarButton slewToggle { "SLEW", makeMontserratMediumFontPlain (15.0f) };
+    juce::Label exciterLabel, rectifierLabel, transientLabel, stereoMismatchLabel, saturationPushLabel, grReleaseLabel;
+    TuningSlider modeGainSliders[TuningValues::numModes];
+    juce::Label modeGainLabels[TuningValues::numModes];
+    TuningSlider modeTrimSliders[TuningValues::numModes];
+    juce::Label modeTrimLabels[TuningValues::numModes];
+    TuningSlider modeEqSliders[TuningValues::numModes];
+    juce::Label modeEqLabels[TuningValues::numModes];
+    TuningSlider lowCutSliders[2];
+    juce::Label lowCutLabels[2];
+    BarButton driveToggle { "DRIVE", makeMontserratMediumFontPlain (13.0f) };
+    BarButton staticBiasToggle { "STATIC BIAS", makeMontserratMediumFontPlain (13.0f) };
+    BarButton dynBiasToggle { "DYN BIAS", makeMontserratMediumFontPlain (13.0f) };
+    BarButton transientToggle { "TRANSIENT", makeMontserratMediumFontPlain (13.0f) };
+
+    // Hands the information panel's web pages to the default browser; tests give it their own
+    // launcher.
+    WebAddressOpener webAddressOpener;
 
     BarButton manualButton { "MANUAL", makeMontserratMediumFontPlain (15.0f) };
     BarButton websiteButton { "WEBSITE", makeMontserratMediumFontPlain (15.0f) };

@@ -4,6 +4,7 @@
 
 #include "BinaryData.h"
 #include "EditorGeometry.h"
+#include "ui/kit/EmbeddedDialogHost.h"
 
 namespace
 {
@@ -275,6 +276,7 @@ BriskotaneAudioProcessorEditor::BriskotaneAudioProcessorEditor (BriskotaneAudioP
     // 23. The advanced panel; its controls are built with its pages.
     addChildComponent (advancedPanel);
     advancedPanel.setOpaque (false);
+    buildAdvancedPanelControls();
     updateAdvancedPage();
 
     // 24.
@@ -344,6 +346,7 @@ BriskotaneAudioProcessorEditor::~BriskotaneAudioProcessorEditor()
     slotBButton.onRightClick = nullptr;
     clipModeSelector.onValueChange = nullptr;
     infoPanelHitbox.onClick = nullptr;
+    releaseAdvancedPanelCallbacks();
 
     for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton, &drawerButton,
                           &bypassButton, &oversamplingButton, &limiterModeButton, &channelModeButton, &msPositionButton,
@@ -383,6 +386,10 @@ BriskotaneAudioProcessorEditor::~BriskotaneAudioProcessorEditor()
             continue;
 
         host->setLookAndFeel (nullptr);
+
+        // No dialog result may reach a window that is going.
+        if (auto* dialogHost = dynamic_cast<OzvDialog::EmbeddedDialogHost*> (host.get()))
+            dialogHost->setResultCallback (nullptr);
 
         if (host->getParentComponent() == this)
             removeChildComponent (host.get());
@@ -579,6 +586,7 @@ void BriskotaneAudioProcessorEditor::resized()
 
     advancedPanel.setBounds (advancedPanelX, advancedPanelY, juce::jmin (w - 24, advancedPanelMaxWidth),
                              juce::jmin (h - 76, advancedPanelMaxHeight));
+    layoutAdvancedPanelControls();
 }
 
 void BriskotaneAudioProcessorEditor::restackOverlays()

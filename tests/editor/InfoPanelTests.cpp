@@ -1,0 +1,187 @@
+// The information panel: its fade in and out, closing on a click elsewhere, the two web pages
+// and the shortcuts switch that travels with the project.
+
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
+
+    using namespace EditorTestSupport;
+
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pump (20);
+    }
+
+    // A press on the component as the window's outside-click listener hears it.
+    void pressOn (BriskotaneAudioProcessorEditor& e, juce::Component& c, juce::Point<int> where)
+    {
+        e.infoPanelAutoCloser.mouseDown (KitTestSupport::mouseEvent (c, where.toFloat(), KitTestSupport::leftButton()));
+    }
+
+    struct InfoFixture : ::testing::Test
+    {
+        InfoFixture() : processor (makePreparedProcessor()) {}
+
+        ~InfoFixture() override
+        {
+            editor.reset();
+            pump (20);
+        }
+
+        BriskotaneAudioProcessorEditor& open()
+        {
+            editor.reset();
+            editor = openEditor (*processor);
+            editor->webAddressOpener.setLauncher ([this] (const juce::URL& url)
+            {
+                opened.add (url.toString (true));
+                return true;
+            });
+            pump (30);
+            return *editor;
+        }
+
+        bool isFullyOpen() const
+        {
+            return editor->infoPanel.isVisible() && editor->infoPanel.getAlpha() > 0.99f;
+        }
+
+        std::unique_ptr<BriskotaneAudioProcessor> processor;
+        std::unique_ptr<BriskotaneAudioProcessorEditor> editor;
+        juce::StringArray opened;
+    };
+} // namespace
+
+TEST_F (InfoFixture, TheLogoFadesThePanelInAndOutAndAQuickReopenStillShowsIt)
+{
+    auto& e = open();
+    EXPECT_FALSE (e.infoPanel.isVisible());
+
+    click (e.infoPanelHitbox);
+    EXPECT_TRUE (e.infoPanel.isVisible());
+    EXPECT_LT (e.infoPanel.getAlpha(), 0.99f) << "it fades in rather than appearing";
+    pump (300);
+    EXPECT_TRUE (isFullyOpen());
+
+    // Closed at once (it takes no more clicks), then opened again in the middle of a fade.
+    click (e.infoPanelHitbox);
+    EXPECT_FALSE (e.infoPanel.isVisible());
+    click (e.infoPanelHitbox);
+    pump (60);
+    click (e.infoPanelHitbox);
+    click (e.infoPanelHitbox);
+    pump (300);
+    EXPECT_TRUE (isFullyOpen());
+
+    // A new window starts with it closed.
+    auto& reopened = open();
+    EXPECT_FALSE (reopened.infoPanel.isVisible());
+}
+
+TEST_F (InfoFixture, APressElsewhereClosesItButNotOnThePanelTheLogoOrUnderADialog)
+{
+    auto& e = open();
+    click (e.infoPanelHitbox);
+    pump (300);
+
+    const struct
+    {
+        const char* where;
+        juce::Component* component;
+        juce::Point<int> point;
+        bool closes;
+    } presses[] = {
+        { "MANUAL", &e.manualButton, { 10, 10 }, false },
+        { "SHORTCUTS", &e.shortcutsButton, { 100, 20 }, false },
+        { "the panel's empty top", &e.infoPanel, { 120, 40 }, false },
+        { "the logo", &e.infoPanelHitbox, { 60, 30 }, false },
+        { "the drive knob", &e.driveKnob, { 64, 64 }, true },
+        { "the peak meter", &e.peakMeter, { 10, 200 }, true },
+        { "the window's corner", &e, { 740, 470 }, true },
+    };
+
+    for (const auto& press : presses)
+    {
+        if (! e.infoPanel.isVisible())
+        {
+            click (e.infoPanelHitbox);
+            pump (200);
+        }
+
+        pressOn (e, *press.component, press.point);
+        EXPECT_EQ (e.infoPanel.isVisible(), ! press.closes) << press.where;
+    }
+
+    // With a dialog open nothing closes it, and toggling it leaves the dialog on top.
+    if (! e.infoPanel.isVisible())
+        click (e.infoPanelHitbox);
+
+    // A dialog host as the window's dialog hosting shows one: over the whole window, counted.
+    juce::Component dialog;
+    dialog.setWantsKeyboardFocus (true);
+    e.addAndMakeVisible (dialog);
+    dialog.setBounds (e.getLocalBounds());
+    e.currentDialog = &dialog;
+    e.openDialogCount = 1;
+
+    pressOn (e, e.driveKnob, { 64, 64 });
+    EXPECT_TRUE (e.infoPanel.isVisible());
+
+    e.toggleInfoPanel();
+    EXPECT_EQ (e.getChildren().getLast(), &dialog);
+    e.toggleInfoPanel();
+    EXPECT_TRUE (e.infoPanel.isVisible());
+    EXPECT_EQ (e.getChildren().getLast(), &dialog);
+
+    e.openDialogCount = 0;
+    e.currentDialog = nullptr;
+    e.removeChildComponent (&dialog);
+}
+
+TEST_F (InfoFixture, WebButtonsHandTheirAddressesToTheOpenerAndKeepThePanelOpen)
+{
+    auto& e = open();
+    click (e.infoPanelHitbox);
+    pump (200);
+
+    click (e.manualButton);
+    click (e.websiteButton);
+
+    ASSERT_EQ (opened.size(), 2);
+    EXPECT_EQ (opened[0], WebAddressOpener::manualAddress());
+    EXPECT_EQ (opened[1], WebAddressOpener::websiteAddress());
+    EXPECT_TRUE (opened[0].endsWith ("/manuals"));
+    EXPECT_TRUE (e.infoPanel.isVisible());
+}
+
+TEST_F (InfoFixture, ShortcutsSwitchInvertsTheSettingWhichTravelsWithTheProject)
+{
+    auto& e = open();
+    ASSERT_TRUE (processor->uiShortcutsEnabled.load());
+    EXPECT_TRUE (e.shortcutsButton.getToggleState());
+
+    click (e.shortcutsButton);
+    EXPECT_FALSE (processor->uiShortcutsEnabled.load());
+    EXPECT_FALSE (e.shortcutsButton.getToggleState());
+    EXPECT_FALSE (e.areShortcutsEnabled());
+
+    // Saved with the project and restored into a new instance, whose window shows it.
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    auto restored = makePreparedProcessor();
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_FALSE (restored->uiShortcutsEnabled.load());
+
+    auto restoredEditor = openEditor (*restored);
+    EXPECT_FALSE (restoredEditor->shortcutsButton.getToggleState());
+    restoredEditor.reset();
+
+    click (e.shortcutsButton);
+    EXPECT_TRUE (processor->uiShortcutsEnabled.load());
+    EXPECT_TRUE (e.shortcutsButton.getToggleState());
+}
