@@ -8,7 +8,7 @@ namespace
 {
     // Where the header's controls are in the window (editor coordinates).
     const juce::Point<int> presetDisplay { 344, 32 };
-    const juce::Point<int> nextPreset { 189, 32 };
+    const juce::Point<int> nextPreset { 499, 32 };
     const juce::Point<int> slotA { 545, 32 };
     const juce::Point<int> slotB { 579, 32 };
 
@@ -38,9 +38,21 @@ namespace
         return true;
     }
 
-    bool waitForValues (const HostedPlugin& plugin, const std::vector<float>& expected)
+    // Waits until the host reads these values; on a timeout, says which parameters differ.
+    ::testing::AssertionResult waitForValues (const HostedPlugin& plugin, const std::vector<float>& expected)
     {
-        return MessageLoop::pumpUntil ([&] { return sameValues (plugin.allValues(), expected); }, HostedPlugin::defaultTimeoutMs);
+        if (MessageLoop::pumpUntil ([&] { return sameValues (plugin.allValues(), expected); }, HostedPlugin::defaultTimeoutMs))
+            return ::testing::AssertionSuccess();
+
+        auto failure = ::testing::AssertionFailure();
+        const auto actual = plugin.allValues();
+        const auto& parameters = const_cast<HostedPlugin&> (plugin).instance().getParameters();
+
+        for (size_t i = 0; i < actual.size() && i < expected.size(); ++i)
+            if (std::abs (actual[i] - expected[i]) > 1.0e-4f)
+                failure << parameters[(int) i]->getName (100) << " " << actual[i] << " instead of " << expected[i] << "; ";
+
+        return failure;
     }
 } // namespace
 
@@ -50,24 +62,32 @@ TEST (BrowserWindow, APickFromTheBrowserAStepAndTheSlotsReachTheHost)
     HostWindow window (plugin);
     XInput input (window);
     focusPlugin (window, input);
-    const auto atOpen = plugin.allValues();
 
-    // The browser opens under the header; its seventh row is "Dirty Sides".
+    // Slot B first: "Kick Clip", the browser's ninth row.
+    input.click (slotB);
+    input.click (presetDisplay);
+    MessageLoop::pump (300);
+    input.click (browserRow (8));
+    ASSERT_TRUE (plugin.waitForText ("Ceiling", "-0.99 dB")) << plugin.text ("Ceiling");
+    const auto onB = plugin.allValues();
+
+    // Then slot A: the browser opens under the header and its seventh row is "Dirty Sides".
+    input.click (slotA);
     input.click (presetDisplay);
     MessageLoop::pump (300);
     window.screenshot ("browser-open");
     input.click (browserRow (6));
     EXPECT_TRUE (plugin.waitForText ("Ceiling", "-1.04 dB")) << plugin.text ("Ceiling");
-    EXPECT_TRUE (plugin.waitForText ("Clip Mode", "Diode")) << plugin.text ("Clip Mode");
+    EXPECT_TRUE (plugin.waitForText ("Mode", "Diode")) << plugin.text ("Mode");
 
     // ">" steps to the next preset in the list.
     input.click (nextPreset);
     EXPECT_TRUE (plugin.waitForText ("Ceiling", "-0.52 dB")) << plugin.text ("Ceiling");
     const auto onA = plugin.allValues();
 
-    // B still holds the setup the window opened with; A comes back as it was left.
+    // Each slot button brings its own setup back, as it was left.
     input.click (slotB);
-    EXPECT_TRUE (waitForValues (plugin, atOpen));
+    EXPECT_TRUE (waitForValues (plugin, onB));
     window.screenshot ("slot-b");
 
     input.click (slotA);
