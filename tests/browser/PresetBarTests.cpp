@@ -261,6 +261,9 @@ TEST (PresetBar, SlotKeysReadOnAnotherThreadAreAlwaysWhole)
         }
     });
 
+    while (reads.load() == 0)
+        std::this_thread::yield();
+
     for (int step = 0; step < 24; ++step)
         w.editor->stepPreset (+1);
 
