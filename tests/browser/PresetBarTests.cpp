@@ -360,7 +360,7 @@ TEST (PresetBrowser, ReopeningWithin220MsIsIgnored)
 
     // A browser closed any other way (here by a load) sets no block.
     w.editor->loadPresetByKey ("Factory/Kick Clip");
-    w.settle (20);
+    w.settle (250);   // and the timer has seen the load's new slot revision
     EXPECT_EQ (w.browser(), nullptr);
     w.editor->showPresetBrowser();
     w.settle (20);
