@@ -6,6 +6,8 @@
 
 #include "EditorTestSupport.h"
 
+#include "presets/PresetManager.h"
+#include "ui/editor/PresetCalloutContent.h"
 #include "ui/kit/InlineInputCapsule.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +161,72 @@ namespace
         w.open();
     }
 
+    // The pointer over the logo: the hit area's veil has eased in.
+    void logoHovered (ShotWindow& w)
+    {
+        auto& e = w.open();
+        auto& hitbox = e.infoPanelHitbox;
+        hitbox.mouseEnter (pressOn (hitbox, hitbox.getLocalBounds().getCentre().toFloat()));
+        pump (250);
+    }
+
+    // The preset browser and the A/B state menu, opened as the user opens them; each waits out
+    // the 150 ms fade-in.
+    void browserOpen (ShotWindow& w)
+    {
+        auto& e = w.open();
+        e.togglePresetBrowser();
+        pump (250);
+    }
+
+    void browserFactoryFolded (ShotWindow& w)
+    {
+        auto& e = w.open();
+        e.togglePresetBrowser();
+        pump (50);
+
+        if (auto* box = e.presetCallout.getComponent())
+            if (auto* content = dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0)))
+                content->listBoxItemClicked (0, pressOn (content->getList(), { 20.0f, 14.0f }));
+
+        pump (250);
+    }
+
+    // Twenty-four user presets, the current one far down the list: the browser opens scrolled to it.
+    void browserLongUserListScrolled (ShotWindow& w)
+    {
+        auto* presets = w.processor->getPresetManager();
+        const auto source = presets->resolvePresetKey ("Factory/Dirty Sides");
+
+        for (const auto* name : { "Vocal Bus", "Lead Vox Air", "Room Mics Crush", "Snare Top", "Kick In", "Bass DI",
+                                  "Bass Amp Grit", "Piano Glue", "Synth Pad Edge", "Drum Bus Punch", "Master Safety",
+                                  "Overheads Tame", "808 Long", "Parallel Smash", "Guitar Bite", "Tom Fill",
+                                  "Clap Snap", "Hat Shine", "Strings Warm", "Brass Bark", "FX Return", "Mix Print 2",
+                                  "Mix Print 10", "Vox Double" })
+            source.copyFileTo (presets->resolvePresetKey (juce::String ("User/") + name));
+
+        auto& e = w.open();
+        e.loadPresetByKey ("User/Room Mics Crush");
+        pump (400);   // the display's load blink
+        e.togglePresetBrowser();
+        pump (250);
+    }
+
+    void stateMenuOpen (ShotWindow& w)
+    {
+        auto& e = w.open();
+        e.slotAButton.onRightClick (pressOn (e.slotAButton, { 17.0f, 17.0f }));
+        pump (250);
+    }
+
+    void slotBModified (ShotWindow& w)
+    {
+        auto& e = w.open();
+        e.buttonClicked (&e.slotBButton);
+        TestHelpers::setPlain (*w.processor, "Drive", 72.0f);
+        pump (250);
+    }
+
     // The advanced panel on each of its pages, opened with the g key and paged with its button.
     void advancedPage (ShotWindow& w, int clicks)
     {
@@ -232,6 +300,12 @@ namespace
         { "advanced-meter", advancedMeter },
         { "advanced-typing", advancedTyping },
         { "info-panel", infoPanelOpen },
+        { "logo-hovered", logoHovered },
+        { "browser-open", browserOpen },
+        { "browser-factory-folded", browserFactoryFolded },
+        { "state-menu-open", stateMenuOpen },
+        { "slot-b-modified", slotBModified },
+        { "browser-user-list-scrolled", browserLongUserListScrolled },   // last: it leaves user presets behind
     };
 
     bool writePng (const juce::Image& image, const juce::File& file)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
     [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
@@ -27,4 +30,68 @@ TEST (EditorLifecycle, OpensAtItsFixedSizeAndClosesWithAndWithoutAPreparedProces
         editor.reset();
         pump (50);
     }
+}
+
+TEST (EditorLifecycle, AWindowOpenedBeforeTheFirstPrepareBringsTheDefaultPreset)
+{
+    BriskotaneAudioProcessor p;
+    ASSERT_EQ (p.getSlotPresetKey (BriskotaneAudioProcessor::slotA), juce::String());
+
+    auto editor = openEditor (p);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (p.getSlotPresetKey (BriskotaneAudioProcessor::slotA), "Factory/Default");
+
+    // The window shows the preset's values from its first paint.
+    pump (100);
+    EXPECT_NEAR (editor->driveKnob.getValue(), 0.0, 1.0e-3);
+    EXPECT_EQ (editor->clipModeLabel.getText(), clipModeName (juce::roundToInt (p.valueTreeState.getRawParameterValue ("ClipMode")->load())));
+    EXPECT_EQ (editor->slotPresetKeys[0], "Factory/Default");
+
+    // A later prepare does not load it again over the user's changes.
+    TestHelpers::setPlain (p, "Drive", 25.0f);
+    p.prepareToPlay (48000.0, 512);
+    pump (100);
+    EXPECT_NEAR (editor->driveKnob.getValue(), 25.0, 1.0e-3);
+}
+
+TEST (EditorLifecycle, ParameterChangesFromAnotherThreadWhileWindowsOpenAndClose)
+{
+    auto p = makePreparedProcessor();
+    std::atomic<bool> running { true };
+    std::atomic<int> changes { 0 };
+
+    // Host automation of every tracked parameter, non-stop, from the "audio thread".
+    std::thread automation ([&]
+    {
+        juce::Random random (7);
+
+        while (running.load())
+        {
+            for (const auto* id : trackedParameterIds)
+            {
+                if (auto* parameter = p->valueTreeState.getParameter (id))
+                    parameter->setValueNotifyingHost (random.nextFloat());
+
+                changes.fetch_add (1);
+            }
+        }
+    });
+
+    for (int round = 0; round < 12; ++round)
+    {
+        auto editor = openEditor (*p);
+        ASSERT_NE (editor, nullptr);
+        pump (round % 3 == 0 ? 0 : 40);
+        editor.reset();   // while the other thread keeps changing parameters
+        pump (5);
+    }
+
+    running.store (false);
+    automation.join();
+    EXPECT_GT (changes.load(), 1000);
+
+    // A window opened afterwards still follows the parameters.
+    auto editor = openEditor (*p);
+    TestHelpers::setPlain (*p, "ClipMode", 9.0f);
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return editor->clipModeLabel.getText() == "CRUSH"; }, 500));
 }

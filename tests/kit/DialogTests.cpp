@@ -333,7 +333,7 @@ TEST (DialogHost, KeysGiveTheirResultAndNeverPassThrough)
         { "Return", juce::KeyPress (juce::KeyPress::returnKey), true, { 1 } },
         { "Ctrl+Return, plain content", juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0), false, { 1 } },
         { "Return, plain content", juce::KeyPress (juce::KeyPress::returnKey), false, {} },
-        { "letter b", juce::KeyPress ('b'), true, {} },
+        { "letter b", juce::KeyPress ('b', juce::ModifierKeys(), 'b'), true, {} },
         { "Shift+Right", juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0), true, {} },
         { "Tab", juce::KeyPress (juce::KeyPress::tabKey), true, {} },
     };
@@ -531,7 +531,7 @@ TEST (ShowEmbeddedDialog, KeysTravelAsAUsersDo)
         openConfirm (window, outcome);
         ASSERT_TRUE (putOnScreenWithFocus (window, *window.topHost()));
 
-        EXPECT_TRUE (pressKey (window, juce::KeyPress ('b')));
+        EXPECT_TRUE (pressKey (window, juce::KeyPress ('b', juce::ModifierKeys(), 'b')));
         EXPECT_TRUE (pressKey (window, juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
         EXPECT_TRUE (window.keysReachingWindow.isEmpty()) << "shortcuts stop at the open dialog";
         EXPECT_TRUE (outcome.results.empty());
@@ -543,7 +543,7 @@ TEST (ShowEmbeddedDialog, KeysTravelAsAUsersDo)
 
     // With the window's own focus back, its keys work again.
     ASSERT_TRUE (putOnScreenWithFocus (window, window));
-    pressKey (window, juce::KeyPress ('b'));
+    pressKey (window, juce::KeyPress ('b', juce::ModifierKeys(), 'b'));
     EXPECT_EQ (window.keysReachingWindow.size(), 1);
 
     // The name prompt: letters go into the field, Escape in the field keeps the prompt open,

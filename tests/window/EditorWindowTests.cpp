@@ -85,11 +85,10 @@ TEST (EditorWindow, TwoInstancesPlayWhileOneWindowCloses)
     EXPECT_FALSE (audio.sawNonFinite (0));
 }
 
-// JUCE 7.0.5's VST3 wrapper on Linux keeps one entry per open editor for the host's run loop and,
-// when one editor closes, forgets every entry of that loop: with a host that lends all its
-// windows the same loop (JUCE's own host does), the plug-in's interface then stops (no input, no
-// timers) until another of its windows opens. Enabled once the wrapper keeps the other entries.
-TEST (EditorWindow, DISABLED_TheWindowLeftOpenAnswersWhileTheOtherIsClosed)
+// JUCE's host lends every plug-in window the same run loop; the plug-in's interface must keep
+// running on it while any of its windows stays open (the build mends JUCE 7.0.5's wrapper, which
+// forgot the loop when one window closed).
+TEST (EditorWindow, TheWindowLeftOpenAnswersWhileTheOtherIsClosed)
 {
     HostedPlugin first, second;
     HostWindow firstWindow (first, { 20, 40 });
@@ -99,5 +98,20 @@ TEST (EditorWindow, DISABLED_TheWindowLeftOpenAnswersWhileTheOtherIsClosed)
 
     XInput input (secondWindow);
     input.click ({ 159, 39 });
-    EXPECT_TRUE (second.waitForValue ("Bypass", [] (float v) { return v > 0.5f; }, 5000));
+    EXPECT_TRUE (second.waitForValue ("Bypass", [] (float v) { return v > 0.5f; }));
+}
+
+// The latency a DAW compensates for arrives through the plug-in's message loop.
+TEST (EditorWindow, LatencyReachesTheHostWhileTheOtherWindowIsClosed)
+{
+    HostedPlugin first, second;
+    AudioPump audio ({ &first, &second });
+    HostWindow firstWindow (first, { 20, 40 });
+    HostWindow secondWindow (second, { 800, 40 });
+
+    firstWindow.close();
+    second.setValue ("Oversampling", 0.5f);
+    EXPECT_TRUE (second.waitForLatency (6)) << second.instance().getLatencySamples();
+    secondWindow.close();
+    EXPECT_TRUE (second.waitForLatency (6)) << second.instance().getLatencySamples();
 }

@@ -40,22 +40,28 @@ HostWindow::HostWindow (HostedPlugin& pluginIn, juce::Point<int> topLeft) : plug
     frame->setVisible (true);
     frame->toFront (true);
 
-    // The plug-in's window is on the screen once it is viewable at the editor's size.
+    // The plug-in's window is on the screen once it is viewable at the editor's size inside the
+    // holder window that JUCE's embedding puts in the host window.
     const auto embedded = MessageLoop::pumpUntil ([this]
     {
-        const auto id = XDisplay::deepestViewableDescendant (hostWindowId());
-        if (id == 0 || id == hostWindowId())
-            return false;
+        for (auto holder : XDisplay::children (hostWindowId()))
+            for (auto candidate : XDisplay::children (holder))
+                if (XDisplay::isViewable (candidate)
+                    && XDisplay::screenBounds (candidate).getWidth() == view->getWidth()
+                    && XDisplay::screenBounds (candidate).getHeight() == view->getHeight())
+                {
+                    pluginWindow = candidate;
+                    return true;
+                }
 
-        pluginWindow = id;
-        return XDisplay::screenBounds (id).getWidth() == view->getWidth()
-            && XDisplay::screenBounds (id).getHeight() == view->getHeight();
+        return false;
     }, openTimeoutMs);
 
     if (! embedded)
         ADD_FAILURE() << "the plug-in's window never appeared in the host window";
 
-    // First paint and the editor's own start-up timers.
+    // First paint and the editor's own start-up timers; this also keeps close() away from the
+    // opening resize, the only one the window makes.
     MessageLoop::pump (settleAfterResizeMs + 200);
 }
 
@@ -69,9 +75,8 @@ void HostWindow::close()
     if (frame == nullptr)
         return;
 
-    MessageLoop::pump (settleAfterResizeMs);
-
-    // The embedded plug-in window goes first: deleting its holder first ends the process with
+    // At once, with no loop run first: a test may close it in the middle of something. The
+    // embedded plug-in window goes first: deleting its holder first ends the process with
     // BadWindow.
     frame->clearContentComponent();
     view.reset();

@@ -20,7 +20,7 @@ public:
     // Closes the window if it is still open.
     ~HostWindow();
 
-    // Deletes the editor, then the window. Does nothing the second time.
+    // Deletes the editor at once, then the window. Does nothing the second time.
     void close();
 
     bool isOpen() const noexcept { return frame != nullptr; }

@@ -6,8 +6,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <functional>
-
 namespace
 {
     // Before main, so the atoms exist when either JUCE in the process connects.
@@ -66,38 +64,6 @@ namespace XDisplay
         ScopedErrorTrap trap;
         XWindowAttributes attributes {};
         return XGetWindowAttributes (display(), window, &attributes) != 0 && attributes.map_state == IsViewable;
-    }
-
-    WindowId deepestViewableDescendant (WindowId window)
-    {
-        // Depth first over every viewable branch: the deepest window wins, and among equally
-        // deep ones the largest (JUCE keeps 1x1 helper windows beside the embedded one).
-        WindowId best = window;
-        int bestDepth = 0;
-        long bestArea = 0;
-
-        std::function<void (WindowId, int)> visit = [&] (WindowId parent, int depth)
-        {
-            for (auto child : children (parent))
-            {
-                if (! isViewable (child))
-                    continue;
-
-                const auto area = (long) screenBounds (child).getWidth() * screenBounds (child).getHeight();
-
-                if (depth > bestDepth || (depth == bestDepth && area > bestArea))
-                {
-                    best = child;
-                    bestDepth = depth;
-                    bestArea = area;
-                }
-
-                visit (child, depth + 1);
-            }
-        };
-
-        visit (window, 1);
-        return best;
     }
 
     juce::Rectangle<int> screenBounds (WindowId window)

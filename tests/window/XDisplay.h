@@ -15,11 +15,6 @@ namespace XDisplay
     // The window's children, bottom to top.
     std::vector<WindowId> children (WindowId window);
 
-    // The deepest viewable window below this one (the largest of the deepest); the window itself
-    // when it has none. For a host window holding a plug-in's editor this is the
-    // plug-in's own window.
-    WindowId deepestViewableDescendant (WindowId window);
-
     // Where the window lies on the screen, in pixels; empty when there is no such window.
     juce::Rectangle<int> screenBounds (WindowId window);
 

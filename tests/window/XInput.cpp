@@ -43,8 +43,14 @@ void XInput::click (juce::Point<int> at, int button)
 
 void XInput::doubleClick (juce::Point<int> at)
 {
-    moveTo (at);
-    xdotool ({ "click", "--repeat", "2", "--delay", juce::String (doubleClickGapMs), "1" });
+    clicks (at, 2, doubleClickGapMs);
+}
+
+void XInput::clicks (juce::Point<int> at, int count, int gapMs)
+{
+    auto args = moveArgs (at);
+    args.addArray ({ "click", "--repeat", juce::String (count), "--delay", juce::String (gapMs), "1" });
+    xdotool (args);
 }
 
 void XInput::drag (juce::Point<int> from, juce::Point<int> to, int steps)

@@ -15,6 +15,10 @@ public:
     void click (juce::Point<int> at, int button = 1);
     void doubleClick (juce::Point<int> at);
 
+    // Several clicks in one go, gapMs apart (by the X server's clock; the plug-in handles them
+    // after the last one).
+    void clicks (juce::Point<int> at, int count, int gapMs);
+
     // Presses at from, moves to to in steps (the loop runs after each), releases there.
     void drag (juce::Point<int> from, juce::Point<int> to, int steps = 12);
 

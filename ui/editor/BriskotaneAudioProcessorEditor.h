@@ -7,11 +7,13 @@
 #include "ui/editor/KnobTexts.h"
 #include "ui/editor/PresetBrowserEntry.h"
 #include "ui/editor/PresetGroups.h"
+#include "ui/editor/PresetLoadNotice.h"
 #include "ui/editor/SlotParameterCache.h"
 #include "ui/editor/TuningControls.h"
 #include "ui/editor/TuningSlider.h"
 #include "ui/editor/WebAddressOpener.h"
 #include "ui/kit/BarButton.h"
+#include "ui/kit/DialogOverlayOwner.h"
 #include "ui/kit/EmbeddedTypefaces.h"
 #include "ui/kit/EphemeralOverlay.h"
 #include "ui/kit/GRLedBar.h"
@@ -61,7 +63,8 @@ class BriskotaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                        public juce::AsyncUpdater,
                                        public juce::Timer,
                                        public juce::ComponentListener,
-                                       public OzvDialog::ShortcutHost
+                                       public OzvDialog::ShortcutHost,
+                                       public OzvDialog::DialogOverlayOwner
 {
 public:
     explicit BriskotaneAudioProcessorEditor (BriskotaneAudioProcessor& processor);
@@ -152,6 +155,20 @@ public:
     void releasePresetMenuHoverLock();
     void releaseHeaderHighlights();
 
+    // The active slot, 0 for A and 1 for B.
+    int activeSlot() const;
+
+    // The window's copy of a slot's preset key, read and written under the processor's slot-key
+    // lock, so a reader on another thread never sees half a string.
+    juce::String getEditorSlotKey (int slot) const;
+    void setEditorSlotKey (int slot, const juce::String& key);
+
+    // Tells the host that the program and what it shows of the parameters may have changed.
+    void notifyHostOfPresetChange();
+
+    // Says over the preset display that a preset file could not be read.
+    void showPresetLoadFailure();
+
     //==============================================================================
     // A/B compare
     void showSlotStateMenu (int slot, juce::Component& anchor);
@@ -168,6 +185,10 @@ public:
     void requestPresetDisplayUpdate();
     bool isSlotBActive() const;
 
+    // True when the clipboard holds a parameter state of this plug-in, the only thing "Paste
+    // state" accepts.
+    bool canPasteSlotState() const;
+
     //==============================================================================
     // Advanced panel
     void updateAdvancedPage();
@@ -182,8 +203,8 @@ public:
 
     //==============================================================================
     // Dialog hosting
-    void addDialogOverlay (std::unique_ptr<juce::Component>& host);
-    void removeDialogOverlay (juce::Component* host);
+    void addDialogOverlay (std::unique_ptr<juce::Component>& host) override;
+    void removeDialogOverlay (juce::Component* host) override;
     void showConfirm (const juce::String& title, const juce::String& message, const juce::String& okText,
                       const juce::String& cancelText, std::function<void (int)> onDone);
     void showPresetNameDialog (const juce::String& title, const juce::String& message, const juce::String& initialText,
@@ -192,6 +213,10 @@ public:
     static void wirePresetNameDialog (OzvDialog::PresetNameContent* content, juce::Component* host, std::function<void (int)> finish);
     void dialogOpened (juce::Component* host);
     void dialogClosed (juce::Component* host);
+
+    // While a dialog is open the focus belongs to it: focus that lands on the window itself (the
+    // host application handing it back after a call-out box closed, say) goes on to the dialog.
+    void focusGained (juce::Component::FocusChangeType cause) override;
 
     //==============================================================================
     // Information panel
@@ -205,8 +230,9 @@ public:
     void deleteCurrentPreset();
     void warnNoPresetSelected();
     void warnFactoryPresetDelete();
-    void confirmDeletePreset (const juce::String& displayName);
-    void afterPresetDeleted (int result);
+    // The confirmation carries the key it asks about, and the answer deletes exactly that preset.
+    void confirmDeletePreset (const juce::String& key, const juce::String& displayName);
+    void afterPresetDeleted (int result, const juce::String& key);
     void requestSavePreset();
     void promptSavePreset();
     void handlePresetNameEntered (int result, const juce::String& typedText);
@@ -339,6 +365,7 @@ public:
     EphemeralOverlay presetLoadFlash;
     EphemeralOverlay clickFlash;
     EphemeralOverlay slotFlash;
+    PresetLoadNotice presetLoadNotice;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inputAttachment, outputAttachment,
         ceilingAttachment, driveAttachment, midAttachment, sideAttachment, hpfAttachment, lpfAttachment,

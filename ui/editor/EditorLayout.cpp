@@ -4,6 +4,7 @@
 
 #include "BinaryData.h"
 #include "EditorGeometry.h"
+#include "ui/kit/EmbeddedDialogHost.h"
 
 namespace
 {
@@ -45,8 +46,8 @@ BriskotaneAudioProcessorEditor::BriskotaneAudioProcessorEditor (BriskotaneAudioP
     presetListLoaded = false;
 
     // 2.-5. Slot keys, the preset list, the tracked IDs, the slot caches and the display.
-    slotPresetKeys[0] = p.getSlotPresetKey (BriskotaneAudioProcessor::slotA);
-    slotPresetKeys[1] = p.getSlotPresetKey (BriskotaneAudioProcessor::slotB);
+    setEditorSlotKey (0, p.getSlotPresetKey (BriskotaneAudioProcessor::slotA));
+    setEditorSlotKey (1, p.getSlotPresetKey (BriskotaneAudioProcessor::slotB));
 
     if (presetManager != nullptr)
         refreshPresetList();
@@ -386,6 +387,10 @@ BriskotaneAudioProcessorEditor::~BriskotaneAudioProcessorEditor()
 
         host->setLookAndFeel (nullptr);
 
+        // No dialog result may reach a window that is going.
+        if (auto* dialogHost = dynamic_cast<OzvDialog::EmbeddedDialogHost*> (host.get()))
+            dialogHost->setResultCallback (nullptr);
+
         if (host->getParentComponent() == this)
             removeChildComponent (host.get());
     }
@@ -600,7 +605,7 @@ void BriskotaneAudioProcessorEditor::restackOverlays()
     for (auto* button : { &prevPresetButton, &nextPresetButton, &presetDisplay, &slotAButton, &slotBButton, &drawerButton, &bypassButton })
         button->toFront (false);
 
-    for (auto* flash : { &presetLoadFlash, &clickFlash, &slotFlash })
+    for (auto* flash : { &presetLoadFlash, &clickFlash, &slotFlash, static_cast<EphemeralOverlay*> (&presetLoadNotice) })
         if (flash->getParentComponent() != nullptr)
             flash->toFront (false);
 

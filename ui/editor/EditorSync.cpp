@@ -232,8 +232,8 @@ void BriskotaneAudioProcessorEditor::timerCallback()
     if (revision != lastSlotStateRevision)
     {
         lastSlotStateRevision = revision;
-        slotPresetKeys[0] = p.getSlotPresetKey (BriskotaneAudioProcessor::slotA);
-        slotPresetKeys[1] = p.getSlotPresetKey (BriskotaneAudioProcessor::slotB);
+        setEditorSlotKey (0, p.getSlotPresetKey (BriskotaneAudioProcessor::slotA));
+        setEditorSlotKey (1, p.getSlotPresetKey (BriskotaneAudioProcessor::slotB));
         refreshPresetList();
         requestPresetDisplayUpdate();
 
@@ -395,6 +395,11 @@ void BriskotaneAudioProcessorEditor::handleCommandMessage (int commandId)
     if (shuttingDown.load())
         return;
 
+    // An open dialog has the keys: a shortcut behind it would change a setup the user cannot
+    // see, or switch the preset the dialog is asking about.
+    if (openDialogCount.load() > 0)
+        return;
+
     auto& p = *audioProcessor;
 
     switch (commandId)
@@ -454,8 +459,9 @@ void BriskotaneAudioProcessorEditor::handleCommandMessage (int commandId)
 
 bool BriskotaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    // g belongs to the window whatever the shortcuts setting says, but never to a text field.
-    if (::isTextEditorFocused())
+    // g belongs to the window whatever the shortcuts setting says, but never to a text field,
+    // and never while a dialog covers the window.
+    if (::isTextEditorFocused() || openDialogCount.load() > 0)
         return false;
 
     const auto c = key.getTextCharacter();

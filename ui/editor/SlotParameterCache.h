@@ -4,5 +4,15 @@
 
 #include <map>
 
-// A slot's parameter values by parameter ID, read from its baseline record.
+// The window's view of one A/B slot's baseline: parameter ID to normalised value.
 using SlotParameterCache = std::map<juce::String, float>;
+
+// Reads a slot's baseline record into the cache (cleared first). Entries up to a damaged one are
+// kept and the result is false; a record without entries gives true with an empty cache. A blob
+// that is not a baseline record is read as a saved parameter state instead: true when it named at
+// least one parameter.
+bool parseSlotParameters (const juce::MemoryBlock& blob, SlotParameterCache& cache);
+
+// Every "PARAM" element (any case) with an "id", depth first in document order: its "value"
+// limited to 0 .. 1, and 0 when missing or not a finite number.
+void collectParamValues (const juce::XmlElement& element, SlotParameterCache& cache);

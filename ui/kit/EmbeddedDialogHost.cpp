@@ -111,6 +111,13 @@ namespace OzvDialog
         content->setBounds ((getWidth() - w) / 2, (getHeight() - h) / 2, w, h);
     }
 
+    void EmbeddedDialogHost::focusGained (FocusChangeType)
+    {
+        if (auto* modal = dynamic_cast<OzvModalContent*> (content.get()))
+            if (auto* target = modal->getFocusTarget(); target != nullptr && target->isShowing())
+                target->grabKeyboardFocus();
+    }
+
     std::unique_ptr<EmbeddedDialogHost> makeEmbeddedDialogHost (juce::Component* content, std::function<void (int)> resultCallback)
     {
         auto host = std::make_unique<EmbeddedDialogHost> (content, std::move (resultCallback));

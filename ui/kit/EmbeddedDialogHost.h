@@ -13,6 +13,8 @@ namespace OzvDialog
     // act behind an open dialog. A press on the scrim dismisses only when the host's property
     // "closeOnScrimClick" is true.
     //
+    // Focus given to the host goes on to the content's text field, when it has one.
+    //
     // The host fades in over 150 ms when it is made; it takes keys and clicks from the start.
     // (showEmbeddedDialog fades a picture of it out when the dialog closes.)
     // Message thread only.
@@ -37,6 +39,7 @@ namespace OzvDialog
         void paint (juce::Graphics& g) override;
         bool keyPressed (const juce::KeyPress& key) override;
         void resized() override;
+        void focusGained (FocusChangeType cause) override;
 
         static constexpr int fadeInMs = 150;
         static constexpr int fadeOutMs = 120;

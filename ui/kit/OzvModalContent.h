@@ -20,6 +20,10 @@ namespace OzvDialog
         // Whether Return alone confirms the dialog when no child has used the key.
         virtual bool acceptsReturnKey() const { return true; }
 
+        // The control that should hold the keyboard focus while the dialog is open (a text
+        // field), or null when the dialog's host keeps it.
+        virtual juce::Component* getFocusTarget() { return nullptr; }
+
         OzvDialogLookAndFeel dialogLookAndFeel;
 
         // The brand text at the start of every dialog's header line.

@@ -18,6 +18,8 @@ namespace OzvDialog
         TextInputContent (const juce::String& title, const juce::String& message, const juce::String& initialText);
         ~TextInputContent() override;
 
+        juce::Component* getFocusTarget() override { return &editor; }
+
         std::function<void()> onSubmit;
 
         juce::Label brandLabel, titleLabel, messageLabel;

@@ -1,0 +1,299 @@
+#include "editor/EditorTestSupport.h"
+#include "ui/editor/AbStateClipboard.h"
+#include "ui/editor/PresetCalloutContent.h"
+#include "ui/kit/OzvStateMenu.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using EditorTestSupport::pump;
+
+    struct Window
+    {
+        Window()
+            : processor (EditorTestSupport::makePreparedProcessor()),
+              editor (EditorTestSupport::openEditor (*processor))
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            editor->toFront (true);
+            TestHelpers::pumpUntil ([this] { return editor->hasKeyboardFocus (true); }, 2000);
+            pump (20);
+        }
+
+        ~Window()
+        {
+            editor.reset();
+            pump (20);
+        }
+
+        float value (const char* id) const { return processor->valueTreeState.getParameter (id)->getValue(); }
+
+        void set (const char* id, float normalised)
+        {
+            auto* p = processor->valueTreeState.getParameter (id);
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (normalised);
+            p->endChangeGesture();
+        }
+
+        std::vector<float> values() const
+        {
+            std::vector<float> all;
+
+            for (const auto* id : trackedParameterIds)
+                all.push_back (value (id));
+
+            return all;
+        }
+
+        juce::CallOutBox* stateMenuBox() const { return dynamic_cast<juce::CallOutBox*> (editor->stateMenuCallout.getComponent()); }
+
+        OzvDialog::OzvStateMenu* stateMenu() const
+        {
+            auto* box = stateMenuBox();
+            return box != nullptr && box->getNumChildComponents() > 0
+                       ? dynamic_cast<OzvDialog::OzvStateMenu*> (box->getChildComponent (0)) : nullptr;
+        }
+
+        std::unique_ptr<BriskotaneAudioProcessor> processor;
+        std::unique_ptr<BriskotaneAudioProcessorEditor> editor;
+    };
+
+    void clearClipboard()
+    {
+        auto& clipboard = abStateClipboard();
+        const juce::ScopedLock lock (clipboard.lock);
+        clipboard.snapshot.reset();
+        clipboard.presetKey = {};
+    }
+
+    void clickItem (OzvDialog::OzvStateMenu& menu, int index)
+    {
+        auto& item = menu.getItem (index);
+
+        if (item.isEnabled())
+            item.triggerClick();
+
+        pump (30);
+    }
+} // namespace
+
+TEST (AbStateMenu, OffersTheFourItemsInA160By128Menu)
+{
+    clearClipboard();
+    Window w;
+
+    for (int slot : { 0, 1 })
+    {
+        auto& anchor = slot == 0 ? w.editor->slotAButton : w.editor->slotBButton;
+        w.editor->showSlotStateMenu (slot, anchor);
+        pump (200);
+
+        auto* box = w.stateMenuBox();
+        auto* menu = w.stateMenu();
+        ASSERT_NE (box, nullptr);
+        ASSERT_NE (menu, nullptr);
+        EXPECT_EQ (box->getWidth(), 160);
+        EXPECT_EQ (box->getHeight(), 128);
+        EXPECT_EQ (menu->getBounds(), juce::Rectangle<int> (0, 0, 160, 128));
+        EXPECT_EQ (box->getBounds().getCentreX(), anchor.getBounds().getCentreX());
+        EXPECT_EQ (box->getY(), anchor.getBottom() + 6);   // under its button, never over it
+
+        EXPECT_EQ (menu->getItem (0).getButtonText(), slot == 0 ? "Copy A to B" : "Copy B to A");
+        EXPECT_EQ (menu->getItem (1).getButtonText(), "Copy state");
+        EXPECT_EQ (menu->getItem (2).getButtonText(), "Paste state");
+        EXPECT_EQ (menu->getItem (3).getButtonText(), "Reset to default");
+        EXPECT_FALSE (menu->getItem (2).isEnabled());   // nothing copied yet
+
+        w.editor->dismissStateMenu();
+        pump (250);
+        EXPECT_EQ (w.stateMenuBox(), nullptr);
+    }
+
+    // After a copy, paste is offered; any item closes the menu.
+    w.editor->showSlotStateMenu (0, w.editor->slotAButton);
+    pump (50);
+    clickItem (*w.stateMenu(), 1);
+    pump (250);
+    EXPECT_EQ (w.stateMenuBox(), nullptr);
+
+    w.editor->showSlotStateMenu (1, w.editor->slotBButton);
+    pump (50);
+    ASSERT_NE (w.stateMenu(), nullptr);
+    EXPECT_TRUE (w.stateMenu()->getItem (2).isEnabled());
+}
+
+TEST (AbStateMenu, CopyAndPasteCarryASlotToAnotherInstance)
+{
+    clearClipboard();
+    Window first, second;
+
+    // First: a preset, then a change, so the slot is modified.
+    first.editor->loadPresetByKey ("Factory/Kick Clip");
+    first.set ("Drive", first.value ("Drive") > 0.5f ? 0.2f : 0.8f);
+    first.set ("Ceiling", 0.3f);
+    pump (150);
+    ASSERT_TRUE (first.processor->isSlotDirty (0));
+    const auto copied = first.values();
+
+    ASSERT_TRUE (first.editor->copySlotState (0));
+
+    // Second: Bypass on, B active; paste into B.
+    second.set ("Bypass", 1.0f);
+    second.editor->buttonClicked (&second.editor->slotBButton);
+    pump (100);
+    ASSERT_TRUE (second.editor->isSlotBActive());
+    ASSERT_TRUE (second.editor->pasteSlotState (1));
+    pump (150);
+
+    const auto pasted = second.values();
+
+    for (size_t i = 0; i < trackedParameterIds.size(); ++i)
+    {
+        if (juce::String (trackedParameterIds[i]) == "Bypass")
+            EXPECT_EQ (pasted[i], 1.0f);
+        else
+            EXPECT_NEAR (pasted[i], copied[i], 1.0e-6f) << trackedParameterIds[i];
+    }
+
+    EXPECT_EQ (second.processor->getSlotPresetKey (1), "Factory/Kick Clip");
+    EXPECT_TRUE (second.processor->isSlotDirty (1));
+    EXPECT_EQ (second.editor->presetDisplay.getButtonText(), " Kick Clip * ");
+}
+
+TEST (AbStateMenu, PastingIntoTheOtherSlotIsHeardOnlyWhenSelected)
+{
+    clearClipboard();
+    Window w;
+    w.editor->loadPresetByKey ("Factory/Dirty Sides");
+    ASSERT_TRUE (w.editor->copySlotState (0));
+    w.editor->loadPresetByKey ("Factory/Kick Clip");
+    const auto live = w.values();
+
+    ASSERT_TRUE (w.editor->pasteSlotState (1));
+    EXPECT_EQ (w.values(), live);
+
+    w.editor->buttonClicked (&w.editor->slotBButton);
+    pump (150);
+    EXPECT_NE (w.values(), live);
+    EXPECT_EQ (w.processor->getSlotPresetKey (1), "Factory/Dirty Sides");
+    EXPECT_EQ (w.editor->presetDisplay.getButtonText(), " Dirty Sides ");
+}
+
+TEST (AbStateMenu, ASlotWithoutAKeyCopiesAsTheDefault)
+{
+    clearClipboard();
+    Window w;
+    w.processor->setSlotPresetKey (0, {});
+    ASSERT_TRUE (w.editor->copySlotState (0));
+
+    auto& clipboard = abStateClipboard();
+    const juce::ScopedLock lock (clipboard.lock);
+    EXPECT_EQ (clipboard.presetKey, "Factory/Default");
+}
+
+TEST (AbStateMenu, AForeignClipboardIsNeitherOfferedNorPasted)
+{
+    Window w;
+    const auto before = w.values();
+
+    for (const auto* foreign : { "<SomeOtherPlugin><PARAM id=\"Drive\" value=\"1\"/></SomeOtherPlugin>",
+                                 "<briskotaneparams><PARAM id=\"Drive\" value=\"1\"/></briskotaneparams>" })
+    {
+        {
+            auto& clipboard = abStateClipboard();
+            const juce::ScopedLock lock (clipboard.lock);
+            clipboard.snapshot.reset();
+            juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (foreign), clipboard.snapshot);
+            clipboard.presetKey = "Factory/Default";
+        }
+
+        w.editor->showSlotStateMenu (0, w.editor->slotAButton);
+        pump (50);
+        ASSERT_NE (w.stateMenu(), nullptr);
+        EXPECT_FALSE (w.stateMenu()->getItem (2).isEnabled()) << foreign;
+        w.editor->dismissStateMenu();
+        pump (200);
+
+        EXPECT_FALSE (w.editor->pasteSlotState (0)) << foreign;
+        EXPECT_FALSE (w.editor->pasteSlotState (1)) << foreign;
+        EXPECT_EQ (w.values(), before) << foreign;
+    }
+
+    clearClipboard();
+}
+
+TEST (AbStateMenu, ResetOfTheOtherSlotLeavesTheSoundAndBlinksTwice)
+{
+    Window w;
+    w.editor->loadPresetByKey ("Factory/Kick Clip");
+    w.editor->copySlotState (0);
+    w.editor->pasteSlotState (1);
+    const auto live = w.values();
+
+    w.editor->showSlotStateMenu (1, w.editor->slotBButton);
+    pump (50);
+    ASSERT_NE (w.stateMenu(), nullptr);
+    clickItem (*w.stateMenu(), 3);
+
+    EXPECT_EQ (w.values(), live);
+    EXPECT_EQ (w.processor->getSlotPresetKey (1), "Factory/Default");
+    EXPECT_TRUE (w.editor->slotFlash.isVisible());
+    EXPECT_EQ (w.editor->slotFlash.getBounds(), w.editor->slotBButton.getBounds());
+
+    int blinks = 0;
+    bool lit = false;
+
+    for (int i = 0; i < 100 && w.editor->slotFlash.isVisible(); ++i)
+    {
+        pump (10);
+        const bool nowLit = w.editor->slotFlash.getAlpha() > 0.35f;
+        blinks += (nowLit && ! lit) ? 1 : 0;
+        lit = nowLit;
+    }
+
+    EXPECT_EQ (blinks, 2);
+}
+
+TEST (AbStateMenu, MenuAndBrowserNeverShareTheWindow)
+{
+    Window w;
+    w.editor->showPresetBrowser();
+    pump (30);
+    ASSERT_NE (w.editor->presetCallout.getComponent(), nullptr);
+
+    w.editor->showSlotStateMenu (0, w.editor->slotAButton);
+    pump (30);
+    EXPECT_EQ (w.editor->presetCallout.getComponent(), nullptr);
+    ASSERT_NE (w.stateMenuBox(), nullptr);
+
+    w.editor->showPresetBrowser();
+    pump (250);
+    EXPECT_EQ (w.stateMenuBox(), nullptr);
+    EXPECT_NE (w.editor->presetCallout.getComponent(), nullptr);
+}
+
+TEST (AbSlots, SwitchingShowsTheOtherSetupAtOnce)
+{
+    Window w;
+    w.editor->loadPresetByKey ("Factory/Dirty Sides");
+    w.editor->copySlotState (0);
+    w.editor->pasteSlotState (1);
+    w.set ("Drive", 0.95f);
+    pump (150);
+    ASSERT_EQ (w.editor->presetDisplay.getButtonText(), " Dirty Sides * ");
+
+    w.editor->buttonClicked (&w.editor->slotBButton);
+    pump (150);
+    EXPECT_EQ (w.editor->presetDisplay.getButtonText(), " Dirty Sides ");
+    EXPECT_NE (w.value ("Drive"), 0.95f);
+    EXPECT_NEAR ((float) w.editor->driveKnob.getValue(),
+                 w.processor->valueTreeState.getParameter ("Drive")->convertFrom0to1 (w.value ("Drive")), 1.0e-3f);
+
+    w.editor->buttonClicked (&w.editor->slotAButton);
+    pump (150);
+    EXPECT_EQ (w.editor->presetDisplay.getButtonText(), " Dirty Sides * ");
+    EXPECT_NEAR (w.value ("Drive"), 0.95f, 1.0e-6f);
+}

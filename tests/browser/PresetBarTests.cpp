@@ -1,0 +1,347 @@
+#include "editor/EditorTestSupport.h"
+#include "presets/PresetManager.h"
+#include "ui/editor/PresetCalloutContent.h"
+#include "ui/editor/PresetListing.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // This program opens real windows: the X server needs the window-manager atoms first.
+    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
+
+    using EditorTestSupport::pump;
+
+    // Counts the host-facing gestures and changes of one parameter.
+    struct ParameterWatch : juce::AudioProcessorParameter::Listener
+    {
+        explicit ParameterWatch (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+        ~ParameterWatch() override { parameter.removeListener (this); }
+
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
+
+        juce::AudioProcessorParameter& parameter;
+        int changes = 0, gestures = 0;
+    };
+
+    // A prepared processor with its window on the screen and focused: a call-out box of a window
+    // without keyboard focus closes itself after 200 ms on Linux.
+    struct Window
+    {
+        Window()
+            : processor (EditorTestSupport::makePreparedProcessor()),
+              editor (EditorTestSupport::openEditor (*processor))
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            editor->toFront (true);
+            TestHelpers::pumpUntil ([this] { return editor->hasKeyboardFocus (true); }, 2000);
+            pump (20);
+        }
+
+        ~Window()
+        {
+            editor.reset();
+            pump (20);
+        }
+
+        juce::String display() const { return editor->presetDisplay.getButtonText(); }
+
+        juce::String key() const { return processor->getSlotPresetKey (processor->isStateA.load() ? 0 : 1); }
+
+        float value (const char* id) const { return processor->valueTreeState.getParameter (id)->getValue(); }
+
+        void set (const char* id, float normalised)
+        {
+            auto* p = processor->valueTreeState.getParameter (id);
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (normalised);
+            p->endChangeGesture();
+        }
+
+        juce::CallOutBox* browser() const { return dynamic_cast<juce::CallOutBox*> (editor->presetCallout.getComponent()); }
+
+        PresetCalloutContent* browserContent() const
+        {
+            auto* box = browser();
+            return box != nullptr && box->getNumChildComponents() > 0
+                       ? dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0)) : nullptr;
+        }
+
+        // Settles the asynchronous update, the browser's placement and its fade.
+        void settle (int ms = 200) const { pump (ms); }
+
+        std::unique_ptr<BriskotaneAudioProcessor> processor;
+        std::unique_ptr<BriskotaneAudioProcessorEditor> editor;
+    };
+
+    juce::File presetFile (BriskotaneAudioProcessor& p, const juce::String& key)
+    {
+        return p.getPresetManager()->resolvePresetKey (key);
+    }
+
+    // Removes a preset a test wrote, however the test ends, so later tests list only the factory set.
+    struct RemoveAtEnd
+    {
+        ~RemoveAtEnd() { file.deleteFile(); }
+        juce::File file;
+    };
+} // namespace
+
+TEST (PresetBar, DisplayNamesThePresetAndMarksItModified)
+{
+    Window w;
+    w.settle();
+    EXPECT_EQ (w.key(), "Factory/Default");
+    EXPECT_EQ (w.display(), " Default ");
+
+    w.set ("Drive", w.value ("Drive") > 0.5f ? 0.1f : 0.9f);
+    w.settle();
+    EXPECT_EQ (w.display(), " Default * ");
+
+    // Loading the same preset again clears the mark.
+    w.editor->loadPresetByKey ("Factory/Default");
+    w.settle();
+    EXPECT_EQ (w.display(), " Default ");
+    EXPECT_FALSE (w.processor->isSlotDirty (0));
+}
+
+TEST (PresetBar, StepsThroughTheListInNaturalOrder)
+{
+    struct Case { const char* from; int direction; const char* expected; };
+
+    for (const auto& c : std::initializer_list<Case> {
+             { "Factory/Default", +1, "Factory/Dirty Sides" },
+             { "Factory/Default", -1, "Factory/A Taste Of Tube" },
+             { "Factory/Very Excited Bass", +1, "Factory/808 & Bass Smasher" },
+             { "Factory/808 & Bass Smasher", -1, "Factory/Very Excited Bass" } })
+    {
+        Window w;
+        w.editor->loadPresetByKey (c.from);
+        w.editor->stepPreset (c.direction);
+        w.settle (50);
+        EXPECT_EQ (w.key(), c.expected) << c.from << " " << c.direction;
+        EXPECT_EQ (w.display(), presetDisplayText (presetDisplayName (c.expected), false));
+    }
+
+    // A key that is not listed counts as the first entry: ">" loads the second, "<" the last.
+    Window w;
+    w.processor->setSlotPresetKey (0, "User/Not There");
+    w.editor->invalidateSlotCache (0);
+    w.editor->stepPreset (+1);
+    EXPECT_EQ (w.key(), "Factory/808 Juice");
+
+    w.processor->setSlotPresetKey (0, "User/Not There");
+    w.editor->invalidateSlotCache (0);
+    w.editor->stepPreset (-1);
+    EXPECT_EQ (w.key(), "Factory/Very Excited Bass");
+}
+
+TEST (PresetBar, LoadingKeepsBypassAndGivesTheHostOneGestureAtMost)
+{
+    Window w;
+    auto& bypass = *w.processor->valueTreeState.getParameter ("Bypass");
+
+    {
+        ParameterWatch watch (bypass);
+        w.editor->loadPresetByKey ("Factory/Kick Clip");
+        EXPECT_EQ (bypass.getValue(), 0.0f);
+        EXPECT_EQ (watch.gestures, 0);   // the preset leaves Bypass off, as it was
+    }
+
+    w.set ("Bypass", 1.0f);
+
+    {
+        ParameterWatch watch (bypass);
+        w.editor->loadPresetByKey ("Factory/Dirty Sides");
+        EXPECT_EQ (bypass.getValue(), 1.0f);
+        EXPECT_EQ (watch.gestures, 1);   // the preset's "off" is put back to on in one gesture
+    }
+
+    EXPECT_EQ (w.key(), "Factory/Dirty Sides");
+    w.settle();
+    EXPECT_EQ (w.display(), " Dirty Sides ");
+}
+
+TEST (PresetBar, AMissingKeyLoadsTheDefault)
+{
+    Window w;
+    w.editor->loadPresetByKey ("Factory/Kick Clip");
+    w.editor->loadPresetByKey ("User/Gone For Good");
+    EXPECT_EQ (w.key(), "Factory/Default");
+
+    // With no default either, nothing is loaded and the slot forgets its key.
+    w.editor->loadPresetByKey ("Factory/Kick Clip");
+    const auto drive = w.value ("Drive");
+    ASSERT_TRUE (presetFile (*w.processor, "Factory/Default").deleteFile());
+    w.editor->loadPresetByKey ("User/Gone For Good");
+    EXPECT_EQ (w.key(), "");
+    EXPECT_EQ (w.value ("Drive"), drive);
+    w.settle();
+    EXPECT_EQ (w.display(), " Default ");
+}
+
+TEST (PresetBar, AFileThatCannotBeReadChangesNothingAndSaysSo)
+{
+    Window w;
+    w.editor->loadPresetByKey ("Factory/Kick Clip");
+    w.set ("Drive", w.value ("Drive") > 0.5f ? 0.1f : 0.9f);
+    w.settle();
+    const auto drive = w.value ("Drive");
+    ASSERT_EQ (w.display(), " Kick Clip * ");
+
+    const auto broken = presetFile (*w.processor, "User/Broken");
+    const RemoveAtEnd removeBroken { broken };
+    ASSERT_TRUE (broken.replaceWithText ("this is not a preset"));
+
+    const auto revision = w.processor->getSlotStateRevision();
+    w.editor->loadPresetByKey ("User/Broken");
+    w.settle();
+
+    EXPECT_EQ (w.key(), "Factory/Kick Clip");
+    EXPECT_EQ (w.value ("Drive"), drive);
+    EXPECT_TRUE (w.processor->isSlotDirty (0));
+    EXPECT_EQ (w.display(), " Kick Clip * ");
+    EXPECT_EQ (w.processor->getSlotStateRevision(), revision);
+
+    // The window says the file could not be read, over the preset display, and the notice goes.
+    auto& notice = w.editor->presetLoadNotice;
+    EXPECT_TRUE (notice.isVisible());
+    EXPECT_EQ (notice.getText(), "Could not load preset");
+    EXPECT_EQ (notice.getBounds(), w.editor->presetDisplay.getBounds());
+    TestHelpers::pumpUntil ([&notice] { return ! notice.isVisible(); }, 5000);
+    EXPECT_FALSE (notice.isVisible());
+}
+
+TEST (PresetBar, AKeyWhoseFileIsOutOfReachIsShownAndKept)
+{
+    Window w;
+    const auto file = presetFile (*w.processor, "User/Travelling");
+    const RemoveAtEnd removeFile { file };
+    ASSERT_TRUE (presetFile (*w.processor, "Factory/Kick Clip").copyFileTo (file));
+    w.editor->loadPresetByKey ("User/Travelling");
+    w.settle();
+    ASSERT_EQ (w.display(), " Travelling ");
+
+    // The file is away for a moment (being replaced, a folder out of reach).
+    const auto away = file.getParentDirectory().getParentDirectory().getChildFile ("away.tmp");
+    const RemoveAtEnd removeAway { away };
+    ASSERT_TRUE (file.moveFileTo (away));
+    w.editor->updatePresetDisplay();
+    w.settle();
+
+    EXPECT_EQ (w.display(), " Travelling ");
+    EXPECT_EQ (w.key(), "User/Travelling");
+    EXPECT_EQ (w.editor->slotPresetKeys[0], "User/Travelling");
+
+    ASSERT_TRUE (away.moveFileTo (file));
+}
+
+TEST (PresetBrowser, FreshHomeOpensUnderTheHeaderAndFoldsInPlace)
+{
+    Window w;
+    w.editor->showPresetBrowser();
+    w.settle();
+
+    auto* box = w.browser();
+    auto* content = w.browserContent();
+    ASSERT_NE (box, nullptr);
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (172, 55, 344, 316));
+    EXPECT_EQ (content->getNumRows(), 21);
+    EXPECT_EQ (content->getVisibleRows()[1].label, "Default");
+    EXPECT_TRUE (content->getVisibleRows()[1].current);
+    EXPECT_TRUE (content->getList().isRowSelected (1));
+
+    // The three preset buttons stay lit while it is open.
+    for (auto* b : { &w.editor->prevPresetButton, &w.editor->presetDisplay, &w.editor->nextPresetButton })
+        EXPECT_TRUE ((bool) b->getProperties()["menuHoverLock"]);
+
+    content->listBoxItemClicked (0, KitTestSupport::mouseEvent (content->getList(), { 10.0f, 10.0f }, KitTestSupport::leftButton()));
+    w.settle();
+    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
+
+    // Closed and opened again, FACTORY is still folded.
+    w.editor->closePresetBrowser();
+    w.settle();
+    EXPECT_EQ (w.browser(), nullptr);
+
+    for (auto* b : { &w.editor->prevPresetButton, &w.editor->presetDisplay, &w.editor->nextPresetButton })
+        EXPECT_FALSE ((bool) b->getProperties()["menuHoverLock"]);
+
+    w.editor->showPresetBrowser();
+    w.settle();
+    ASSERT_NE (w.browser(), nullptr);
+    EXPECT_EQ (w.browser()->getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
+    EXPECT_EQ (w.browserContent()->getNumRows(), 5);
+}
+
+TEST (PresetBrowser, APickLoadsThePresetAndCloses)
+{
+    Window w;
+    w.editor->togglePresetBrowser();
+    w.settle();
+    auto* content = w.browserContent();
+    ASSERT_NE (content, nullptr);
+
+    const auto& rows = content->getVisibleRows();
+    int row = -1;
+
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].key == "Factory/Snare Crack")
+            row = (int) i;
+
+    ASSERT_GE (row, 0);
+    content->listBoxItemClicked (row, KitTestSupport::mouseEvent (content->getList(), { 10.0f, 10.0f }, KitTestSupport::leftButton()));
+    w.settle();
+
+    EXPECT_EQ (w.key(), "Factory/Snare Crack");
+    EXPECT_EQ (w.display(), " Snare Crack ");
+    EXPECT_EQ (w.browser(), nullptr);
+}
+
+TEST (PresetBrowser, ReopeningWithin220MsIsIgnored)
+{
+    Window w;
+    w.editor->togglePresetBrowser();
+    w.settle (20);
+    ASSERT_NE (w.browser(), nullptr);
+
+    w.editor->togglePresetBrowser();   // closes, and blocks opening again for 220 ms
+    w.settle (20);
+    EXPECT_EQ (w.browser(), nullptr);
+
+    w.editor->togglePresetBrowser();
+    w.editor->showPresetBrowser();
+    w.settle (20);
+    EXPECT_EQ (w.browser(), nullptr);
+
+    pump (260);
+    w.editor->showPresetBrowser();
+    w.settle (20);
+    EXPECT_NE (w.browser(), nullptr);
+
+    // A browser closed any other way (here by a load) sets no block.
+    w.editor->loadPresetByKey ("Factory/Kick Clip");
+    w.settle (20);
+    EXPECT_EQ (w.browser(), nullptr);
+    w.editor->showPresetBrowser();
+    w.settle (20);
+    EXPECT_NE (w.browser(), nullptr);
+}
+
+TEST (PresetBrowser, ClosingFromAnotherThreadIsPosted)
+{
+    Window w;
+    w.editor->showPresetBrowser();
+    w.settle (20);
+    ASSERT_NE (w.browser(), nullptr);
+
+    std::thread other ([&w] { w.editor->closePresetBrowser(); });
+    other.join();
+    EXPECT_NE (w.browser(), nullptr);   // not yet: it runs on the message thread
+
+    w.settle (50);
+    EXPECT_EQ (w.browser(), nullptr);
+}

@@ -1,0 +1,429 @@
+// Clicks, commands and keys: the button routes, each command id, the shortcut keys through the
+// window's peer, the g key, the drawer's fades, and one rule for double clicks on every knob.
+
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
+
+    using namespace EditorTestSupport;
+
+    float plain (BriskotaneAudioProcessor& p, const char* id)
+    {
+        return p.valueTreeState.getRawParameterValue (id)->load();
+    }
+
+    // A click as the user makes it: through the button's own click message, which a disabled
+    // button ignores.
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pump (30);
+    }
+
+    // The window on the desktop, so keys arrive through its peer as they do from a host.
+    struct DesktopWindow
+    {
+        DesktopWindow() : processor (makePreparedProcessor()), editor (openEditor (*processor))
+        {
+            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            editor->setVisible (true);
+            pump (60);
+        }
+
+        ~DesktopWindow()
+        {
+            editor.reset();
+            pump (20);
+        }
+
+        bool press (const juce::KeyPress& key)
+        {
+            auto* peer = editor->getPeer();
+            const bool used = peer != nullptr && peer->handleKeyPress (key);
+            pump (30);
+            return used;
+        }
+
+        std::unique_ptr<BriskotaneAudioProcessor> processor;
+        std::unique_ptr<BriskotaneAudioProcessorEditor> editor;
+    };
+
+    juce::KeyPress letter (char c)
+    {
+        return juce::KeyPress ((int) c, juce::ModifierKeys(), (juce::juce_wchar) c);
+    }
+} // namespace
+
+TEST (EditorButtons, ModeButtonsCycleAndToggleTheirParametersAsOneGestureEach)
+{
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+    pump (150);
+
+    TestHelpers::setPlain (*p, "SafeLimiterMode", 0.0f);
+    pump (30);
+
+    const char* limiterTexts[] = { "SAFE", "AGGRO", "OFF", "SAFE" };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        click (e.limiterModeButton);
+        EXPECT_EQ (juce::roundToInt (plain (*p, "SafeLimiterMode")), (i + 1) % 3);
+        EXPECT_EQ (e.limiterModeButton.getButtonText(), limiterTexts[i]);
+        EXPECT_EQ ((int) e.limiterModeButton.getProperties()["modeIndex"], (i + 1) % 3);
+    }
+
+    const bool dualMonoBefore = plain (*p, "DualMono") > 0.5f;
+    click (e.channelModeButton);
+    EXPECT_NE (plain (*p, "DualMono") > 0.5f, dualMonoBefore);
+    EXPECT_EQ (e.channelModeButton.getButtonText(), dualMonoBefore ? "STEREO" : "DUAL MONO");
+
+    const bool postBefore = plain (*p, "MSPostClip") > 0.5f;
+    click (e.msPositionButton);
+    EXPECT_EQ (e.msPositionButton.getButtonText(), postBefore ? "M/S: PRE" : "M/S: POST");
+
+    // Delta is the processor's own switch, not a parameter.
+    click (e.deltaButton);
+    EXPECT_TRUE (p->deltaEnabled.load());
+    EXPECT_EQ (e.deltaButton.getButtonText(), "DELTA: ON");
+    click (e.deltaButton);
+    EXPECT_FALSE (p->deltaEnabled.load());
+    EXPECT_EQ (e.deltaButton.getButtonText(), "DELTA: OFF");
+
+    click (e.shortcutsButton);
+    EXPECT_FALSE (p->uiShortcutsEnabled.load());
+    EXPECT_FALSE (e.shortcutsButton.getToggleState());
+    click (e.shortcutsButton);
+    EXPECT_TRUE (p->uiShortcutsEnabled.load());
+
+    // A header click blinks the clicked button.
+    click (e.limiterModeButton);
+    EXPECT_EQ (e.clickFlash.getParentComponent(), &e.headerDrawer);
+    EXPECT_EQ (e.clickFlash.getBounds(), e.limiterModeButton.getBounds());
+}
+
+TEST (EditorButtons, TheOversamplingButtonRestsForHalfASecondAfterAClick)
+{
+    auto p = makePreparedProcessor();
+    TestHelpers::setPlain (*p, "Oversampling", 0.0f);
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+    pump (150);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    click (e.oversamplingButton);
+    EXPECT_EQ (juce::roundToInt (plain (*p, "Oversampling")), 1);
+    EXPECT_EQ (e.oversamplingButton.getButtonText(), "HQ");
+    EXPECT_FALSE (e.oversamplingButton.isEnabled());
+
+    // A second click while it rests does nothing.
+    click (e.oversamplingButton);
+    EXPECT_EQ (juce::roundToInt (plain (*p, "Oversampling")), 1);
+
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.oversamplingButton.isEnabled(); }, 1500));
+    const auto rested = juce::Time::getMillisecondCounter() - start;
+    EXPECT_GE (rested, 500u);
+    EXPECT_LE (rested, 800u);
+
+    click (e.oversamplingButton);
+    click (e.oversamplingButton);   // still resting
+    EXPECT_EQ (e.oversamplingButton.getButtonText(), "ULTRA");
+}
+
+TEST (EditorCommands, EveryCommandIdDoesItsOneThing)
+{
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+    pump (150);
+
+    // 0xB7A1: the drawer, its label and the saved setting.
+    e.handleCommandMessage (0xB7A1);
+    EXPECT_TRUE (p->uiAdvPanelOpen.load());
+    EXPECT_TRUE (e.headerDrawer.isVisible());
+    EXPECT_TRUE (e.drawerButton.getToggleState());
+    pump (300);
+    EXPECT_EQ (e.drawerButton.getButtonText(), "-");
+    EXPECT_FLOAT_EQ (e.headerDrawer.getAlpha(), 1.0f);
+    e.handleCommandMessage (0xB7A1);
+    EXPECT_FALSE (p->uiAdvPanelOpen.load());
+    EXPECT_FALSE (e.headerDrawer.isVisible());
+    pump (300);
+    EXPECT_EQ (e.drawerButton.getButtonText(), "+");
+
+    // 0xB7A2: switches slot and the highlight follows.
+    ASSERT_TRUE (p->isStateA.load());
+    e.handleCommandMessage (0xB7A2);
+    EXPECT_FALSE (p->isStateA.load());
+    EXPECT_TRUE (e.slotBButton.isHighlightForced());
+    EXPECT_FALSE (e.slotAButton.isHighlightForced());
+    e.handleCommandMessage (0xB7A2);
+    EXPECT_TRUE (p->isStateA.load());
+    EXPECT_TRUE (e.slotAButton.isHighlightForced());
+
+    // 0xB7A3: Bypass both ways.
+    e.handleCommandMessage (0xB7A3);
+    EXPECT_FLOAT_EQ (plain (*p, "Bypass"), 1.0f);
+    e.handleCommandMessage (0xB7A3);
+    EXPECT_FLOAT_EQ (plain (*p, "Bypass"), 0.0f);
+
+    // 0xB7A4: the active slot's setup is copied into the other one.
+    TestHelpers::setPlain (*p, "Drive", 64.0f);
+    e.handleCommandMessage (0xB7A4);
+    e.handleCommandMessage (0xB7A2);
+    EXPECT_NEAR (plain (*p, "Drive"), 64.0f, 1.0e-3f);
+    EXPECT_EQ (e.updateSuppressCount.load(), 0);
+    e.handleCommandMessage (0xB7A2);
+
+    // 0xB7AB and 0xB7AC act as clicks on ">" and "<", which blink.
+    e.handleCommandMessage (0xB7AB);
+    EXPECT_EQ (e.clickFlash.getBounds(), e.nextPresetButton.getBounds());
+    e.handleCommandMessage (0xB7AC);
+    EXPECT_EQ (e.clickFlash.getBounds(), e.prevPresetButton.getBounds());
+}
+
+TEST (EditorCommands, IdsWithoutACommandAndCommandsDuringShutdownDoNothing)
+{
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+    pump (150);
+
+    juce::MemoryBlock before;
+    p->getStateInformation (before);
+
+    for (int id : { 0xB7A5, 0xB7A6, 0xB7A7, 0xB7A8, 0xB7A9, 0xB7A0, 0xB7AD, 0, -1, 0x7fffffff })
+        e.handleCommandMessage (id);
+
+    pump (50);
+    juce::MemoryBlock after;
+    p->getStateInformation (after);
+    EXPECT_EQ (before, after);
+    EXPECT_FALSE (e.headerDrawer.isVisible());
+
+    e.shuttingDown.store (true);
+    e.handleCommandMessage (0xB7A3);
+    e.handleCommandMessage (0xB7A1);
+    EXPECT_FLOAT_EQ (plain (*p, "Bypass"), 0.0f);
+    EXPECT_FALSE (p->uiAdvPanelOpen.load());
+    e.shuttingDown.store (false);
+}
+
+TEST (EditorKeys, ShortcutKeysReachTheCommandsThroughTheWindow)
+{
+    DesktopWindow w;
+    auto& p = *w.processor;
+    auto& e = *w.editor;
+
+    EXPECT_TRUE (w.press (letter ('b')));
+    EXPECT_FLOAT_EQ (plain (p, "Bypass"), 1.0f);
+    EXPECT_TRUE (w.press (letter ('B')));
+    EXPECT_FLOAT_EQ (plain (p, "Bypass"), 0.0f);
+
+    EXPECT_TRUE (w.press (letter ('i')));
+    EXPECT_TRUE (p.uiAdvPanelOpen.load());
+    EXPECT_TRUE (w.press (letter ('a')));
+    EXPECT_FALSE (p.isStateA.load());
+
+    // With the shortcuts off, only g still works.
+    p.uiShortcutsEnabled.store (false);
+    EXPECT_FALSE (w.press (letter ('b')));
+    EXPECT_FLOAT_EQ (plain (p, "Bypass"), 0.0f);
+    EXPECT_FALSE (w.press (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
+
+    EXPECT_TRUE (w.press (letter ('g')));
+    EXPECT_TRUE (e.advancedPanelShown);
+    EXPECT_TRUE (e.advancedPanel.isVisible());
+    EXPECT_TRUE (w.press (letter ('G')));
+    EXPECT_FALSE (e.advancedPanel.isVisible());
+    p.uiShortcutsEnabled.store (true);
+
+    // Other keys are left to the host.
+    EXPECT_FALSE (w.press (letter ('x')));
+}
+
+TEST (EditorKeys, LettersTypedIntoAFieldStayInTheField)
+{
+    DesktopWindow w;
+    auto& p = *w.processor;
+    auto& e = *w.editor;
+
+    // A text field in the window has the focus, as a knob's typed entry or a dialog's name does.
+    juce::TextEditor field;
+    e.addAndMakeVisible (field);
+    field.setBounds (300, 200, 100, 24);
+    e.toFront (true);
+
+    for (const char c : { 'g', 'b', 'i' })
+    {
+        field.grabKeyboardFocus();
+
+        if (! TestHelpers::pumpUntil ([&] { return field.hasKeyboardFocus (false); }, 1000))
+            GTEST_SKIP() << "no keyboard focus under this X server";
+
+        EXPECT_TRUE (e.isTextEditorFocused());
+        EXPECT_TRUE (isTextEditorFocused());
+        w.press (letter (c));
+    }
+
+    EXPECT_FALSE (e.advancedPanel.isVisible());
+    EXPECT_FALSE (e.headerDrawer.isVisible());
+    EXPECT_FLOAT_EQ (plain (p, "Bypass"), 0.0f);
+    EXPECT_EQ (field.getText(), "gbi");
+
+    // With the focus back on the window itself, the same keys are shortcuts again.
+    e.grabKeyboardFocus();
+    pump (30);
+    EXPECT_FALSE (e.isTextEditorFocused());
+
+    e.removeChildComponent (&field);
+}
+
+TEST (EditorDrawer, ADrawerClosedHalfWayAndOpenedAgainFadesFullyIn)
+{
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+    e.setVisible (true);
+    pump (100);
+
+    e.handleCommandMessage (0xB7A1);
+    pump (60);
+    e.handleCommandMessage (0xB7A1);
+    pump (40);
+    e.handleCommandMessage (0xB7A1);
+
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.headerDrawer.getAlpha() >= 1.0f; }, 1000));
+    EXPECT_TRUE (e.headerDrawer.isVisible());
+    pump (300);
+    EXPECT_TRUE (e.headerDrawer.isVisible());
+    EXPECT_FLOAT_EQ (e.headerDrawer.getAlpha(), 1.0f);
+
+    // Closed after a full fade and opened again: it fades in again from transparent, rather than
+    // popping up at the opacity it was left with.
+    e.handleCommandMessage (0xB7A1);
+    pump (300);
+    ASSERT_FALSE (e.headerDrawer.isVisible());
+    e.handleCommandMessage (0xB7A1);
+    EXPECT_TRUE (e.headerDrawer.isVisible());
+    EXPECT_LT (e.headerDrawer.getAlpha(), 0.5f);
+    EXPECT_TRUE (juce::Desktop::getInstance().getAnimator().isAnimating (&e.headerDrawer));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.headerDrawer.getAlpha() >= 1.0f; }, 1000));
+}
+
+TEST (EditorDrawer, ClosingOneWindowLeavesAnotherWindowsFadesRunning)
+{
+    auto p1 = makePreparedProcessor();
+    auto p2 = makePreparedProcessor();
+    auto first = openEditor (*p1);
+    auto second = openEditor (*p2);
+    first->setVisible (true);
+    second->setVisible (true);
+    pump (100);
+
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    // Both windows are fading their drawers in when the first one closes.
+    first->handleCommandMessage (0xB7A1);
+    second->handleCommandMessage (0xB7A1);
+    ASSERT_TRUE (animator.isAnimating (&second->headerDrawer));
+    ASSERT_LT (second->headerDrawer.getAlpha(), 1.0f);
+
+    first.reset();
+    EXPECT_TRUE (animator.isAnimating (&second->headerDrawer));
+
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return second->headerDrawer.getAlpha() >= 1.0f; }, 1000));
+    EXPECT_FALSE (animator.isAnimating (&second->headerDrawer));
+}
+
+TEST (EditorKnobs, DoubleClickTypesAValueAndAltClickReturnsToTheDefault)
+{
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+    pump (100);
+
+    struct Case
+    {
+        const char* id;
+        InteractiveSlider& knob;
+        float moved;
+    };
+
+    const Case cases[] = {
+        { "Drive", e.driveKnob, 80.0f },
+        { "Ceiling", e.ceilingKnob, -12.0f },
+        { "Input", e.inputKnob, 6.0f },
+        { "OutputLPF", e.lpfKnob, 5000.0f },
+        { "MidVolume", e.midKnob, -20.0f },
+        { "ClipMode", e.clipModeSelector, 6.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = p->valueTreeState.getParameter (c.id);
+        const float defaultPlain = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        TestHelpers::setPlain (*p, c.id, c.moved);
+        pump (30);
+
+        const auto centre = c.knob.getLocalBounds().getCentre().toFloat();
+
+        // A double click opens the typed entry and leaves the value alone.
+        c.knob.mouseDoubleClick (KitTestSupport::mouseEvent (c.knob, centre, KitTestSupport::leftButton(), 2));
+        EXPECT_TRUE (c.knob.isInlineEditing() || c.knob.getInputCapsule() != nullptr) << c.id;
+        EXPECT_NEAR (plain (*p, c.id), c.moved, 1.0e-3f) << c.id;
+        c.knob.closeInlineEditor();
+        pump (20);
+
+        // An Alt-click returns to the default.
+        const juce::ModifierKeys altLeft (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
+        c.knob.mouseDown (KitTestSupport::mouseEvent (c.knob, centre, altLeft));
+        c.knob.mouseUp (KitTestSupport::mouseEvent (c.knob, centre, juce::ModifierKeys (juce::ModifierKeys::altModifier)));
+        pump (30);
+        EXPECT_NEAR (plain (*p, c.id), defaultPlain, 1.0e-3f) << c.id;
+    }
+}
+
+TEST (EditorKnobs, TypedValuesGoThroughTheKnobsOwnParsers)
+{
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+
+    struct Case
+    {
+        InteractiveSlider& knob;
+        const char* typed;
+        double expected;
+    };
+
+    const Case cases[] = {
+        { e.inputKnob, "30", 24.0 },
+        { e.inputKnob, "-6 dB", -6.0 },
+        { e.outputKnob, "0,5", 0.5 },
+        { e.ceilingKnob, "-60", -48.0 },
+        { e.ceilingKnob, "3", 0.0 },
+        { e.driveKnob, "150%", 100.0 },
+        { e.driveKnob, "75 %", 75.0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (c.knob.getValueFromText (c.typed), c.expected, 1.0e-9) << c.typed;
+
+    // Unreadable text leaves the knob where it is.
+    e.driveKnob.setValue (42.0);
+    EXPECT_NEAR (e.driveKnob.getValueFromText ("abc"), 42.0, 1.0e-9);
+
+    // The shown texts are the window's own.
+    EXPECT_EQ (e.inputKnob.getTextFromValue (-0.04), "0.0dB");
+    EXPECT_EQ (e.driveKnob.getTextFromValue (49.6), "50%");
+    EXPECT_EQ (e.lpfKnob.getTextFromValue (12500.0), "12.5k");
+    EXPECT_EQ (e.lpfKnob.getTextFromValue (20000.0), "OFF");
+    EXPECT_EQ (e.sideKnob.getTextFromValue (-70.0), "OFF");
+    EXPECT_EQ (e.clipModeSelector.getTextFromValue (7.0), "CONSOLE");
+}

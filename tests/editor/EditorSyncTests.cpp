@@ -1,0 +1,211 @@
+// The open window follows the processor: host automation from any thread, a host state restore,
+// a slot revision change, and the bus layout; parameter changes off the message thread never
+// post a message.
+
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
+
+    using namespace EditorTestSupport;
+
+    // Sets a parameter as host automation does: normalised, with the host notified.
+    void automate (BriskotaneAudioProcessor& p, const char* id, float plainValue)
+    {
+        auto* parameter = p.valueTreeState.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    struct Automation
+    {
+        const char* id;
+        float value;
+    };
+
+    const Automation hostMoves[] = {
+        { "ClipMode", 7.0f },
+        { "SafeLimiterMode", 0.0f },
+        { "DualMono", 1.0f },
+        { "MSPostClip", 1.0f },
+        { "Oversampling", 1.0f },
+        { "Drive", 80.0f },
+        { "Ceiling", -6.0f },
+        { "Bypass", 1.0f },
+    };
+
+    void expectWindowShowsHostMoves (BriskotaneAudioProcessorEditor& e)
+    {
+        EXPECT_EQ (e.clipModeLabel.getText(), "CONSOLE");
+        EXPECT_EQ (e.limiterModeButton.getButtonText(), "OFF");
+        EXPECT_EQ ((int) e.limiterModeButton.getProperties()["modeIndex"], 0);
+        EXPECT_EQ (e.channelModeButton.getButtonText(), "DUAL MONO");
+        EXPECT_EQ (e.msPositionButton.getButtonText(), "M/S: POST");
+        EXPECT_EQ (e.oversamplingButton.getButtonText(), "HQ");
+        EXPECT_NEAR (e.driveKnob.getValue(), 80.0, 1.0e-3);
+        EXPECT_NEAR (e.ceilingKnob.getValue(), -6.0, 1.0e-3);
+        EXPECT_DOUBLE_EQ (e.clipModeSelector.getValue(), 7.0);
+        EXPECT_TRUE (e.bypassButton.getToggleState());
+        EXPECT_TRUE (e.bypassDim.isVisible());
+    }
+} // namespace
+
+TEST (EditorSync, HostAutomationFromTheAudioThreadShowsInTheOpenWindow)
+{
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+    pump (150);
+
+    std::thread audio ([&]
+    {
+        for (const auto& move : hostMoves)
+            automate (*p, move.id, move.value);
+    });
+    audio.join();
+
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.clipModeLabel.getText() == "CONSOLE" && e.bypassDim.isVisible(); }, 1000));
+    pump (250);   // the dim's fade and the knobs' own updates
+    expectWindowShowsHostMoves (e);
+    EXPECT_NEAR (e.bypassDim.getAlpha(), 0.8f, 0.01f);
+
+    // Bypass off again: the dim fades out and hides.
+    std::thread ([&] { automate (*p, "Bypass", 0.0f); }).join();
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! e.bypassDim.isVisible(); }, 1000));
+    EXPECT_FALSE (e.bypassButton.getToggleState());
+}
+
+TEST (EditorSync, AChangeOffTheMessageThreadRaisesAFlagInsteadOfPostingAMessage)
+{
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+    pump (150);
+    ASSERT_FALSE (e.isUpdatePending());
+
+    // The message loop is not running while the other thread changes the parameter.
+    std::thread ([&] { automate (*p, "ClipMode", 4.0f); }).join();
+
+    EXPECT_FALSE (e.isUpdatePending());
+    EXPECT_TRUE (e.offThreadUpdates.requested.load());
+    EXPECT_EQ (e.clipModeLabel.getText(), "HARD");
+
+    // The window's poller turns the flag into the same update within a few milliseconds.
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.clipModeLabel.getText() == "DIODE"; }, 200));
+    EXPECT_FALSE (e.offThreadUpdates.requested.load());
+
+    // On the message thread the update is triggered directly.
+    automate (*p, "ClipMode", 5.0f);
+    EXPECT_TRUE (e.isUpdatePending());
+    EXPECT_FALSE (e.offThreadUpdates.requested.load());
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.clipModeLabel.getText() == "FET"; }, 200));
+}
+
+TEST (EditorSync, AHostStateRestoreShowsInTheOpenWindow)
+{
+    // A project saved with a different setup and slot B active.
+    auto saved = makePreparedProcessor();
+    TestHelpers::setPlain (*saved, "ClipMode", 8.0f);
+    TestHelpers::setPlain (*saved, "Drive", 33.0f);
+    TestHelpers::setPlain (*saved, "SafeLimiterMode", 2.0f);
+    saved->setSlotPresetKey (0, "Factory/Dirty Sides");
+    juce::MemoryBlock state;
+    saved->getStateInformation (state);
+
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+    pump (150);
+
+    // Hosts restore on a thread of their own.
+    std::thread ([&] { p->setStateInformation (state.getData(), (int) state.getSize()); }).join();
+
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.clipModeLabel.getText() == "EXCITER"; }, 1000));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.slotPresetKeys[0] == "Factory/Dirty Sides"; }, 1000));
+    EXPECT_NEAR (e.driveKnob.getValue(), 33.0, 1.0e-3);
+    EXPECT_EQ (e.limiterModeButton.getButtonText(), "AGGRO");
+    EXPECT_EQ (e.lastSlotStateRevision, p->getSlotStateRevision());
+}
+
+TEST (EditorSync, TheTimerTakesTheSlotKeysAgainOnlyWhenTheRevisionMoves)
+{
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+    pump (150);
+
+    const int before = p->getSlotStateRevision();
+    EXPECT_EQ (e.lastSlotStateRevision, before);
+    const auto keyBefore = e.slotPresetKeys[1];
+
+    p->setSlotPresetKey (1, "User/Mine");
+    ASSERT_NE (p->getSlotStateRevision(), before);
+    EXPECT_EQ (e.slotPresetKeys[1], keyBefore);   // not before the next tick
+
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.slotPresetKeys[1] == "User/Mine"; }, 400));
+    EXPECT_EQ (e.lastSlotStateRevision, p->getSlotStateRevision());
+
+    // Keys written without a revision change are not picked up: the counter is the signal.
+    {
+        const juce::SpinLock::ScopedLockType lock (p->slotKeyLock);
+        p->slotPresetKeys[1] = "User/Quiet";
+    }
+
+    pump (250);
+    EXPECT_EQ (e.slotPresetKeys[1], "User/Mine");
+
+    // A load in progress holds the timer back.
+    e.presetLoadInProgress.store (true);
+    p->setSlotPresetKey (1, "User/Later");
+    pump (250);
+    EXPECT_EQ (e.slotPresetKeys[1], "User/Mine");
+    e.presetLoadInProgress.store (false);
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.slotPresetKeys[1] == "User/Later"; }, 400));
+}
+
+TEST (EditorSync, SlotSwitchesDoNotMarkThePresetModifiedButAKnobTurnAfterwardsDoes)
+{
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+
+    // Make B differ from A, so the switch really changes parameters.
+    e.buttonClicked (&e.slotBButton);
+    TestHelpers::setPlain (*p, "Drive", 70.0f);
+    pump (100);
+    e.buttonClicked (&e.slotAButton);
+    pump (100);
+
+    ASSERT_EQ (e.presetModifiedDirty.load(), 0);
+    e.buttonClicked (&e.slotBButton);
+
+    // The parameter callbacks ran synchronously inside the switch.
+    EXPECT_NEAR (p->valueTreeState.getRawParameterValue ("Drive")->load(), 70.0f, 1.0e-3f);
+    EXPECT_EQ (e.presetModifiedDirty.load(), 0);
+    EXPECT_EQ (e.updateSuppressCount.load(), 0);
+    EXPECT_TRUE (e.slotBButton.isHighlightForced());
+    EXPECT_FALSE (e.slotAButton.isHighlightForced());
+
+    TestHelpers::setPlain (*p, "Drive", 20.0f);
+    EXPECT_EQ (e.presetModifiedDirty.load(), 1);
+    pump (50);
+    EXPECT_EQ (e.presetModifiedDirty.load(), 0);
+}
+
+TEST (EditorSync, BypassChangesNeverMarkThePresetModified)
+{
+    auto p = makePreparedProcessor();
+    auto editor = openEditor (*p);
+    auto& e = *editor;
+    pump (100);
+
+    TestHelpers::setPlain (*p, "Bypass", 1.0f);
+    EXPECT_EQ (e.presetModifiedDirty.load(), 0);
+    EXPECT_EQ (e.bypassDirty.load(), 1);
+    EXPECT_TRUE (e.bypassEngaged.load());
+}

@@ -1,0 +1,7 @@
+#include "AbStateClipboard.h"
+
+AbStateClipboard& abStateClipboard()
+{
+    static AbStateClipboard clipboard;
+    return clipboard;
+}

@@ -1,0 +1,40 @@
+#include "PresetLoadNotice.h"
+
+#include "ui/kit/BarButton.h"
+#include "ui/kit/EmbeddedTypefaces.h"
+
+PresetLoadNotice::PresetLoadNotice()
+{
+    setFillColour (juce::Colour (0xff8e232f));
+}
+
+PresetLoadNotice::~PresetLoadNotice() = default;
+
+void PresetLoadNotice::show (const juce::String& newText)
+{
+    text = newText;
+    repaint();
+    fadeInAndHold (1.0f, fadeInMs);
+
+    // Only the latest notice may take itself down.
+    const int thisShow = ++showCount;
+    juce::Component::SafePointer<PresetLoadNotice> self (this);
+
+    juce::Timer::callAfterDelay (fadeInMs + holdMs, [self, thisShow]
+    {
+        if (auto* notice = self.getComponent())
+            if (notice->showCount == thisShow)
+                notice->fadeOutAndHide (fadeOutMs);
+    });
+}
+
+void PresetLoadNotice::paint (juce::Graphics& g)
+{
+    EphemeralOverlay::paint (g);
+
+    const auto font = makeMontserratMediumFont (15.0f);
+    g.setFont (font);
+    g.setColour (juce::Colours::white);
+    g.drawText (BarButton::fitTextWithEllipsis (text, font, juce::jmax (0, getWidth() - 16)), getLocalBounds().reduced (8, 0),
+                juce::Justification::centred, false);
+}
