@@ -7,8 +7,6 @@
 
 namespace
 {
-    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
-
     using namespace EditorTestSupport;
 
     float plain (BriskotaneAudioProcessor& p, const char* id)

@@ -18,8 +18,6 @@
 
 namespace
 {
-    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
-
     using namespace EditorTestSupport;
 
     // One window on the desktop over its processor, as a host shows it.

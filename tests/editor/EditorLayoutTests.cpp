@@ -6,8 +6,6 @@
 
 namespace
 {
-    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
-
     using namespace EditorTestSupport;
 
     int indexInParent (juce::Component& c)

@@ -10,8 +10,6 @@
 
 namespace
 {
-    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
-
     using namespace EditorTestSupport;
 } // namespace
 

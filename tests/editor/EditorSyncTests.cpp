@@ -11,8 +11,6 @@
 
 namespace
 {
-    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
-
     using namespace EditorTestSupport;
 
     // Sets a parameter as host automation does: normalised, with the host notified.

@@ -9,6 +9,9 @@
 
 namespace EditorTestSupport
 {
+    // The window-manager atoms a bare Xvfb lacks, created once per program before JUCE starts.
+    inline const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
+
     // Runs the message loop for a while, so timers, posted updates and fades run.
     inline void pump (int milliseconds)
     {

@@ -6,8 +6,6 @@
 
 namespace
 {
-    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
-
     struct SteppedHitbox : InfoPanelHitbox
     {
         juce::uint32 now() const override { return clock; }

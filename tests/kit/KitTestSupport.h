@@ -55,34 +55,63 @@ namespace KitTestSupport
 
     // A bare Xvfb has no window manager, so atoms such as WM_PROTOCOLS do not exist yet and JUCE,
     // which only looks them up when it starts, would hand X the atom 0 when it opens a window.
-    // Called before JUCE starts (from a static initialiser); the connection stays open, because
-    // Xvfb forgets its atoms when its last client leaves.
-    inline void createWindowManagerAtoms()
+    // The connection that creates them stays open while the program runs, because Xvfb forgets its
+    // atoms when its last client leaves, and is closed when the program ends.
+    class WindowManagerAtoms
     {
-        void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-
-        if (x11 == nullptr)
-            return;
-
-        using OpenDisplay = void* (*) (const char*);
-        using InternAtom = unsigned long (*) (void*, const char*, int);
-
-        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-
-        if (openDisplay != nullptr && internAtom != nullptr)
+    public:
+        WindowManagerAtoms()
         {
-            if (void* display = openDisplay (nullptr))
-            {
-                for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                                          "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
-                                          "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL" })
-                    internAtom (display, name, 0);
+            x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
 
+            if (x11 == nullptr)
                 return;
-            }
+
+            using OpenDisplay = void* (*) (const char*);
+            using InternAtom = unsigned long (*) (void*, const char*, int);
+
+            auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+            auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+            closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+
+            if (openDisplay == nullptr || internAtom == nullptr || closeDisplay == nullptr)
+                return;
+
+            display = openDisplay (nullptr);
+
+            if (display == nullptr)
+                return;
+
+            for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                                      "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                      "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL" })
+                internAtom (display, name, 0);
         }
 
-        dlclose (x11);
+        ~WindowManagerAtoms()
+        {
+            if (display != nullptr)
+                closeDisplay (display);
+
+            if (x11 != nullptr)
+                dlclose (x11);
+        }
+
+        WindowManagerAtoms (const WindowManagerAtoms&) = delete;
+        WindowManagerAtoms& operator= (const WindowManagerAtoms&) = delete;
+
+    private:
+        using CloseDisplay = int (*) (void*);
+
+        void* x11 = nullptr;
+        void* display = nullptr;
+        CloseDisplay closeDisplay = nullptr;
+    };
+
+    // Called before JUCE starts (from a static initialiser); every later call finds the same
+    // connection.
+    inline void createWindowManagerAtoms()
+    {
+        static WindowManagerAtoms atoms;
     }
 } // namespace KitTestSupport

@@ -2,6 +2,7 @@
 
 #include "SlotTestSupport.h"
 #include "processor/StateBlockCodec.h"
+#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,7 @@ TEST (CorruptState, TenThousandDamagedBlocksNeverCrashHangOrThrow)
     }
 
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT (seconds, 30.0);
+    EXPECT_LT (seconds, 30.0 * SanitizerBuild::timeLimitFactor);
     EXPECT_GE (unreadableChecked, 2000);
     EXPECT_GT (applied, 1000); // enough of them were read far enough to be applied
     std::cout << unreadableChecked << " unreadable blocks left the state as it was, " << applied << " were applied\n";

@@ -1,12 +1,18 @@
 #include "AllocationCounter.h"
+#include "SanitizerBuild.h"
 
 #include <cstdlib>
 #include <new>
 
-extern "C" void* __libc_malloc (std::size_t);
-extern "C" void* __libc_calloc (std::size_t, std::size_t);
-extern "C" void* __libc_realloc (void*, std::size_t);
-extern "C" void* __libc_memalign (std::size_t, std::size_t);
+#if BRISKOTANE_SANITIZED_BUILD
+ #if __has_include(<sanitizer/allocator_interface.h>)
+  #include <sanitizer/allocator_interface.h>
+ #else
+// GCC ships the runtimes' hook but not this header of Clang's.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, std::size_t),
+                                                          void (*freeHook) (const volatile void*));
+ #endif
+#endif
 
 namespace
 {
@@ -19,6 +25,30 @@ namespace
             ++allocations;
     }
 } // namespace
+
+#if BRISKOTANE_SANITIZED_BUILD
+
+// The sanitizer runtimes own malloc and call it while they start, before anything of ours could
+// stand in for it; their allocator reports every allocation, operator new included, to a hook.
+namespace
+{
+    void allocationHook (const volatile void*, std::size_t) noexcept
+    {
+        note();
+    }
+
+    void releaseHook (const volatile void*) noexcept {}
+
+    // Installed before main, so the counter is ready before the first test opens a scope.
+    const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (allocationHook, releaseHook) != 0;
+} // namespace
+
+#else
+
+extern "C" void* __libc_malloc (std::size_t);
+extern "C" void* __libc_calloc (std::size_t, std::size_t);
+extern "C" void* __libc_realloc (void*, std::size_t);
+extern "C" void* __libc_memalign (std::size_t, std::size_t);
 
 extern "C" void* malloc (std::size_t size)
 {
@@ -51,10 +81,18 @@ extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)
     return __libc_memalign (alignment, size);
 }
 
+#endif
+
 namespace AllocationCounter
 {
     ScopedCount::ScopedCount()
     {
+       #if BRISKOTANE_SANITIZED_BUILD
+        // A scope that could not count would pass every test it guards.
+        if (! hooksInstalled)
+            std::abort();
+       #endif
+
         allocations = 0;
         counting = true;
     }

@@ -3,7 +3,8 @@
 #include <cstddef>
 
 // Counts heap allocations made by the calling thread while a scope is open. Wraps the whole
-// malloc family, since JUCE's HeapBlock calls malloc/calloc/realloc directly.
+// malloc family, since JUCE's HeapBlock calls malloc/calloc/realloc directly; under AddressSanitizer
+// or ThreadSanitizer, whose runtimes own malloc, it counts through their allocation hook instead.
 namespace AllocationCounter
 {
     class ScopedCount

@@ -1,8 +1,68 @@
-// The plug-in's window in a host window, driven by real X input.
+// The plug-in's window in a DAW's window, driven by real X input: what a user's clicks, drags and
+// typing do is read back on the host's side, as a DAW sees it.
 
 #include "window/WindowHarness.h"
 
 #include <gtest/gtest.h>
+
+namespace
+{
+    // Where the window's controls sit (editor coordinates), as the faceplate art places them.
+    namespace Controls
+    {
+        const juce::Rectangle<int> bypassButton { 654, 15, 50, 34 };
+        const juce::Rectangle<int> drawerButton { 608, 15, 34, 34 };
+        const juce::Rectangle<int> drawer { 512, 72, 224, 256 };
+        const juce::Rectangle<int> oversamplingButton = juce::Rectangle<int> (48, 16, 128, 32) + drawer.getPosition();
+        const juce::Rectangle<int> driveKnob { 240, 112, 128, 128 };
+        const juce::Rectangle<int> ceilingKnob { 384, 112, 128, 128 };
+    } // namespace Controls
+
+    constexpr int windowWidth = 752;
+    constexpr int windowHeight = 480;
+
+    // Interface fades last 150 ms; this covers one with the loop's own delays.
+    constexpr int fadeMs = 400;
+
+    // The oversampling button stays disabled for half a second after a click, plus up to one tick
+    // of the window's 100 ms timer.
+    constexpr int oversamplingHoldMs = 700;
+
+    bool isOn (float v)  { return v > 0.5f; }
+    bool isOff (float v) { return v < 0.5f; }
+
+    // Mean brightness (0..255) of an area of a picture.
+    float meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        area = area.getIntersection (image.getBounds());
+        double sum = 0.0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += (double) image.getPixelAt (x, y).getBrightness() * 255.0;
+
+        return area.isEmpty() ? 0.0f : (float) (sum / (double) (area.getWidth() * area.getHeight()));
+    }
+
+    // Share of pixels in an area that differ by more than a little between two pictures.
+    float changedShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int changed = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y);
+                const auto q = b.getPixelAt (x, y);
+
+                if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                        + std::abs (p.getBlue() - q.getBlue()) > 24)
+                    ++changed;
+            }
+
+        return (float) changed / (float) (area.getWidth() * area.getHeight());
+    }
+} // namespace
 
 TEST (WindowHarness, PointsInTheEditorLandOnThePluginsOwnWindow)
 {
@@ -12,40 +72,253 @@ TEST (WindowHarness, PointsInTheEditorLandOnThePluginsOwnWindow)
     ASSERT_NE (window.pluginWindowId(), window.hostWindowId());
 
     const auto bounds = window.pluginScreenBounds();
-    EXPECT_EQ (bounds.getWidth(), window.editor()->getWidth());
-    EXPECT_EQ (bounds.getHeight(), window.editor()->getHeight());
+    EXPECT_EQ (bounds.getWidth(), windowWidth);
+    EXPECT_EQ (bounds.getHeight(), windowHeight);
     EXPECT_EQ (bounds.getPosition(), window.editor()->getScreenPosition());
-
-    window.screenshot ("harness-open");
 
     XInput input (window);
 
-    for (const auto corner : { juce::Point<int> (0, 0), juce::Point<int> (bounds.getWidth() - 1, bounds.getHeight() - 1) })
+    for (const auto corner : { juce::Point<int> (0, 0), juce::Point<int> (windowWidth - 1, windowHeight - 1) })
     {
         input.moveTo (corner);
         EXPECT_EQ (XDisplay::pointerPosition(), bounds.getPosition() + corner);
         EXPECT_EQ (XDisplay::windowUnderPointer(), window.pluginWindowId()) << corner.toString();
     }
+
+    window.screenshot ("at-rest");
 }
 
-TEST (WindowHarness, AClickReachesThePlugin)
+TEST (EditorWindow, BypassButtonSwitchesTheHostsBypass)
 {
     HostedPlugin plugin;
     HostWindow window (plugin);
     XInput input (window);
-    ASSERT_LT (plugin.value ("Bypass"), 0.5f);
+    ASSERT_TRUE (isOff (plugin.value ("Bypass")));
 
-    // The Bypass switch of the window JUCE generates until the designed one exists.
-    input.click ({ 159, 39 });
-    EXPECT_TRUE (plugin.waitForValue ("Bypass", [] (float v) { return v > 0.5f; }));
-    window.screenshot ("harness-clicked");
+    // The dim covers everything below the header while Bypass is on.
+    const juce::Rectangle<int> belowHeader { 0, 64, windowWidth, windowHeight - 64 };
+    const auto before = meanBrightness (window.capturePluginArea ("bypass-before"), belowHeader);
 
-    input.click ({ 159, 39 });
-    EXPECT_TRUE (plugin.waitForValue ("Bypass", [] (float v) { return v < 0.5f; }));
+    input.click (Controls::bypassButton.getCentre());
+    EXPECT_TRUE (plugin.waitForValue ("Bypass", isOn));
+    EXPECT_EQ (plugin.text ("Bypass"), "On");
 
-    // Its Ceiling slider, dragged from the top of its range to the left.
-    input.drag ({ 291, 358 }, { 191, 358 });
-    EXPECT_TRUE (plugin.waitForValue ("Ceiling", [] (float v) { return v > 0.2f && v < 0.9f; })) << plugin.text ("Ceiling");
+    MessageLoop::pump (fadeMs);
+    const auto dimmed = meanBrightness (window.capturePluginArea ("bypassed"), belowHeader);
+    window.screenshot ("bypassed");
+    EXPECT_LT (dimmed, before * 0.5f) << before << " -> " << dimmed;
+
+    input.click (Controls::bypassButton.getCentre());
+    EXPECT_TRUE (plugin.waitForValue ("Bypass", isOff));
+
+    MessageLoop::pump (fadeMs);
+    EXPECT_NEAR (meanBrightness (window.capturePluginArea ("bypass-after"), belowHeader), before, before * 0.1f);
+}
+
+TEST (EditorWindow, OversamplingCyclesFromTheDrawerAndTheHostFollowsItsLatency)
+{
+    HostedPlugin plugin (48000.0, 512);
+    AudioPump audio ({ &plugin });
+    HostWindow window (plugin);
+    XInput input (window);
+    ASSERT_EQ (plugin.text ("Oversampling"), "ZERO");
+    ASSERT_TRUE (plugin.waitForLatency (0));
+
+    const auto closed = window.capturePluginArea ("drawer-closed");
+    input.click (Controls::drawerButton.getCentre());
+    MessageLoop::pump (fadeMs);
+    const auto open = window.capturePluginArea ("drawer-open");
+    window.screenshot ("drawer-open");
+    EXPECT_GT (changedShare (closed, open, Controls::drawer), 0.3f) << "the drawer did not open";
+
+    // ZERO -> HQ -> ULTRA -> ZERO; HQ and ULTRA report the same latency (4x at 48 kHz).
+    const std::pair<const char*, int> steps[] = { { "HQ", 6 }, { "ULTRA", 6 }, { "ZERO", 0 } };
+
+    for (const auto& [choice, latency] : steps)
+    {
+        input.click (Controls::oversamplingButton.getCentre());
+        EXPECT_TRUE (plugin.waitForText ("Oversampling", choice)) << choice << ": " << plugin.text ("Oversampling");
+        EXPECT_TRUE (plugin.waitForLatency (latency)) << choice << ": " << plugin.instance().getLatencySamples();
+        MessageLoop::pump (oversamplingHoldMs);
+    }
+
+    // A second click within the button's hold does nothing: one step, not two.
+    input.click (Controls::oversamplingButton.getCentre());
+    input.click (Controls::oversamplingButton.getCentre());
+    EXPECT_TRUE (plugin.waitForText ("Oversampling", "HQ"));
+    MessageLoop::pump (oversamplingHoldMs);
+    EXPECT_EQ (plugin.text ("Oversampling"), "HQ");
+    EXPECT_TRUE (plugin.waitForLatency (6));
+    window.screenshot ("drawer-hq");
+
+    EXPECT_FALSE (audio.sawNonFinite (0));
+}
+
+TEST (EditorWindow, DrawerReopenedWhileItFadesOutShows)
+{
+    HostedPlugin plugin;
+    HostWindow window (plugin);
+    XInput input (window);
+
+    input.click (Controls::drawerButton.getCentre());
+    MessageLoop::pump (fadeMs);
+    const auto open = window.capturePluginArea ("drawer-quick-open");
+
+    // Closed, and opened again 40 ms into its 150 ms fade-out.
+    input.clicks (Controls::drawerButton.getCentre(), 2, 40);
+
+    MessageLoop::pump (fadeMs);
+    const auto reopened = window.capturePluginArea ("drawer-quick-reopened");
+    EXPECT_LT (changedShare (open, reopened, Controls::drawer), 0.02f) << "the drawer did not come back";
+}
+
+TEST (EditorWindow, ShortcutKeysReachTheWindow)
+{
+    HostedPlugin plugin;
+    HostWindow window (plugin);
+    XInput input (window);
+
+    // A click on the faceplate, away from every control, as a user gives the window the keys.
+    input.click ({ 376, 460 });
+    const auto closed = window.capturePluginArea ("keys-before");
+
+    input.key ("b");
+    EXPECT_TRUE (plugin.waitForValue ("Bypass", isOn, 3000));
+
+    input.key ("i");
+    MessageLoop::pump (fadeMs);
+    EXPECT_GT (changedShare (closed, window.capturePluginArea ("keys-drawer"), Controls::drawer), 0.3f)
+        << "i did not open the drawer";
+
+    input.key ("B");
+    EXPECT_TRUE (plugin.waitForValue ("Bypass", isOff, 3000));
+}
+
+TEST (EditorWindow, VerticalDragOnDriveMovesTheHostsDrive)
+{
+    HostedPlugin plugin;
+    HostWindow window (plugin);
+    XInput input (window);
+    ASSERT_EQ (plugin.value ("Drive"), 0.0f);
+
+    const auto centre = Controls::driveKnob.getCentre();
+
+    // The whole range takes 500 pixels of travel: 100 pixels up is a fifth of it.
+    input.drag (centre, centre.translated (0, -100));
+    EXPECT_TRUE (plugin.waitForValue ("Drive", [] (float v) { return v > 0.15f && v < 0.25f; })) << plugin.value ("Drive");
+    window.screenshot ("drive-dragged");
+
+    // Sideways travel does not turn it; down turns it back.
+    const auto afterUp = plugin.value ("Drive");
+    input.drag (centre, centre.translated (80, 0));
+    MessageLoop::pump (200);
+    EXPECT_NEAR (plugin.value ("Drive"), afterUp, 0.01f);
+
+    input.drag (centre, centre.translated (0, 60));
+    EXPECT_TRUE (plugin.waitForValue ("Drive", [&] (float v) { return std::abs (v - (afterUp - 0.12f)) < 0.03f; }))
+        << plugin.value ("Drive");
+
+    // Alt-click puts it back to its default.
+    input.xdotool ({ "keydown", "alt" });
+    input.click (centre);
+    input.xdotool ({ "keyup", "alt" });
+    EXPECT_TRUE (plugin.waitForValue ("Drive", [] (float v) { return v == 0.0f; })) << plugin.value ("Drive");
+}
+
+TEST (EditorWindow, ShiftDragOnDriveIsEightTimesFiner)
+{
+    HostedPlugin plugin;
+    HostWindow window (plugin);
+    XInput input (window);
+
+    const auto centre = Controls::driveKnob.getCentre();
+    input.xdotool ({ "keydown", "shift" });
+    input.drag (centre, centre.translated (0, -160));
+    input.xdotool ({ "keyup", "shift" });
+
+    // 160 of 4000 pixels.
+    EXPECT_TRUE (plugin.waitForValue ("Drive", [] (float v) { return v > 0.03f && v < 0.05f; })) << plugin.value ("Drive");
+}
+
+TEST (EditorWindow, TypedEntryOnCeiling)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* finish;
+        const char* expected;
+    };
+
+    // Typed values are clamped to the knob's -48..0 dB; text that is no number, or an entry left
+    // with Escape, changes nothing (and the double click itself never resets the knob).
+    const Case cases[] = {
+        { "-6", "Return", "-6.00 dB" },
+        { "-12", "Escape", "-6.00 dB" },
+        { "abc", "Return", "-6.00 dB" },
+        { "-60", "Return", "-48.00 dB" },
+        { "3", "Return", "0.00 dB" },
+    };
+
+    HostedPlugin plugin;
+    HostWindow window (plugin);
+    XInput input (window);
+    ASSERT_EQ (plugin.text ("Ceiling"), "0.00 dB");
+
+    for (const auto& c : cases)
+    {
+        input.doubleClick (Controls::ceilingKnob.getCentre());
+        input.type (c.typed);
+
+        if (juce::String (c.typed) == "-6")
+            window.screenshot ("ceiling-typing");
+
+        input.key (c.finish);
+        EXPECT_TRUE (plugin.waitForText ("Ceiling", c.expected, 3000))
+            << c.typed << " + " << c.finish << ": " << plugin.text ("Ceiling");
+
+        // The read-out shows for 2.5 s after an entry; the next double click needs none of it.
+        MessageLoop::pump (300);
+    }
+}
+
+TEST (EditorWindow, ValuesStayWhenTheWindowClosesAndReopens)
+{
+    HostedPlugin plugin;
+    std::vector<float> values;
+    juce::Image shown;
+
+    {
+        HostWindow window (plugin);
+        XInput input (window);
+
+        input.click (Controls::bypassButton.getCentre());
+        input.drag (Controls::driveKnob.getCentre(), Controls::driveKnob.getCentre().translated (0, -150));
+        input.doubleClick (Controls::ceilingKnob.getCentre());
+        input.type ("-6");
+        input.key ("Return");
+
+        ASSERT_TRUE (plugin.waitForValue ("Bypass", isOn));
+        ASSERT_TRUE (plugin.waitForText ("Ceiling", "-6.00 dB"));
+        ASSERT_GT (plugin.value ("Drive"), 0.2f);
+
+        // Past the value read-outs' 2.5 s hold and fade.
+        MessageLoop::pump (3500);
+        values = plugin.allValues();
+        shown = window.capturePluginArea ("before-closing");
+    }
+
+    MessageLoop::pump (300);
+    EXPECT_EQ (plugin.allValues(), values) << "closing the window changed a value";
+
+    HostWindow reopened (plugin);
+    MessageLoop::pump (fadeMs);
+    EXPECT_EQ (plugin.allValues(), values) << "opening the window changed a value";
+
+    // It shows what it showed: the same knob positions, the same dim.
+    const auto again = reopened.capturePluginArea ("after-reopening");
+    for (const auto& area : { Controls::driveKnob, Controls::ceilingKnob, Controls::bypassButton,
+                              juce::Rectangle<int> (0, 64, windowWidth, windowHeight - 64) })
+        EXPECT_LT (changedShare (shown, again, area), 0.02f) << area.toString();
 }
 
 TEST (EditorWindow, TwoInstancesPlayWhileOneWindowCloses)
@@ -74,15 +347,16 @@ TEST (EditorWindow, TwoInstancesPlayWhileOneWindowCloses)
     ASSERT_TRUE (reopened.isOpen());
 
     XInput secondInput (secondWindow);
-    secondInput.click ({ 159, 39 });
-    EXPECT_TRUE (second.waitForValue ("Bypass", [] (float v) { return v > 0.5f; }));
+    secondInput.click (Controls::bypassButton.getCentre());
+    EXPECT_TRUE (second.waitForValue ("Bypass", isOn));
 
     XInput firstInput (reopened);
-    firstInput.click ({ 159, 39 });
-    EXPECT_TRUE (first.waitForValue ("Bypass", [] (float v) { return v > 0.5f; }));
+    firstInput.click (Controls::bypassButton.getCentre());
+    EXPECT_TRUE (first.waitForValue ("Bypass", isOn));
 
     EXPECT_TRUE (audio.waitForMoreBlocks (0, 20));
     EXPECT_FALSE (audio.sawNonFinite (0));
+    EXPECT_FALSE (audio.sawNonFinite (1));
 }
 
 // JUCE's host lends every plug-in window the same run loop; the plug-in's interface must keep
@@ -97,8 +371,35 @@ TEST (EditorWindow, TheWindowLeftOpenAnswersWhileTheOtherIsClosed)
     firstWindow.close();
 
     XInput input (secondWindow);
-    input.click ({ 159, 39 });
-    EXPECT_TRUE (second.waitForValue ("Bypass", [] (float v) { return v > 0.5f; }));
+    input.click (Controls::bypassButton.getCentre());
+    EXPECT_TRUE (second.waitForValue ("Bypass", isOn));
+}
+
+// A window that closes stops only its own animations: another window's drawer, fading in at
+// that moment, still ends fully shown.
+TEST (EditorWindow, ClosingOneWindowLetsAnotherFinishItsFade)
+{
+    HostedPlugin first, second;
+    HostWindow firstWindow (first, { 20, 40 });
+    HostWindow secondWindow (second, { 800, 40 });
+    XInput input (secondWindow);
+
+    // The drawer fully open, for reference, then closed again.
+    input.click (Controls::drawerButton.getCentre());
+    MessageLoop::pump (fadeMs);
+    const auto open = secondWindow.capturePluginArea ("fade-open");
+    input.click (Controls::drawerButton.getCentre());
+    MessageLoop::pump (fadeMs);
+
+    // Opened again, and the other window closes 30 ms into the 150 ms fade.
+    XInput quick (secondWindow, 0);
+    quick.click (Controls::drawerButton.getCentre());
+    MessageLoop::pump (30);
+    firstWindow.close();
+    MessageLoop::pump (fadeMs);
+
+    const auto after = secondWindow.capturePluginArea ("fade-after-other-closed");
+    EXPECT_LT (changedShare (open, after, Controls::drawer), 0.02f) << "the drawer stopped half faded";
 }
 
 // The latency a DAW compensates for arrives through the plug-in's message loop.

@@ -6,6 +6,8 @@
 
 namespace
 {
+    constexpr int presetSettleMs = 300;
+
     juce::VST3PluginFormat& vst3Format()
     {
         static juce::VST3PluginFormat format;
@@ -45,16 +47,12 @@ HostedPlugin::HostedPlugin (double sampleRate, int blockSize) : rate (sampleRate
         return;
     }
 
-    // The first prepare loads the default preset on the plug-in's message thread. A Drive away
-    // from the preset's shows when it has landed: the preset puts it back.
-    auto* drive = parameter ("Drive");
-    if (drive != nullptr)
-        drive->setValueNotifyingHost (0.5f);
-
     plugin->prepareToPlay (rate, block);
 
-    if (drive != nullptr && ! waitForValue ("Drive", [] (float v) { return v != 0.5f; }))
-        ADD_FAILURE() << "the default preset never landed";
+    // The first prepare loads the default preset on the plug-in's own message thread (opening
+    // the window would load it at once too); a moment's loop lets it land before a test starts.
+    // No host value is touched first: a host's change would cancel it.
+    MessageLoop::pump (presetSettleMs);
 }
 
 HostedPlugin::~HostedPlugin()

@@ -15,8 +15,8 @@ public:
     // on a loaded machine; every poll ends as soon as its value arrives.
     static constexpr int defaultTimeoutMs = 15000;
 
-    // Loads and prepares a stereo instance, then waits until the default preset the first
-    // prepare loads has landed, so a test's first change is never put back by it.
+    // Loads and prepares a stereo instance and gives the default preset, which the first prepare
+    // loads, time to land.
     explicit HostedPlugin (double sampleRate = 48000.0, int blockSize = 512);
     ~HostedPlugin();
 

@@ -1,0 +1,160 @@
+// The window's dialogs as a user meets them, each opened by its own flow over the window:
+// editor-gallery/dialog-*.png in the build folder, at twice the screen resolution.
+
+#include "DialogTestSupport.h"
+
+#include "presets/SafeFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+    [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
+
+    using namespace EditorTestSupport;
+    using DialogTestSupport::pumpUntil;
+
+    // A window on the desktop, with the keyboard focus, in a home folder of its own.
+    class DialogShot
+    {
+    public:
+        DialogShot()
+        {
+            editor = openEditor (*processor);
+            editor->setTopLeftPosition (40, 40);
+            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            editor->setVisible (true);
+            editor->toFront (true);
+            pumpUntil ([this] { editor->grabKeyboardFocus(); return editor->hasKeyboardFocus (true); });
+            pump (120);
+        }
+
+        ~DialogShot()
+        {
+            SafeFileWriter::setFaultForTesting (SafeFileWriter::Fault::none);
+            editor.reset();
+            pump (20);
+        }
+
+        // A user preset of the live setup, picked as the active one.
+        void pickNewUserPreset (const juce::String& name)
+        {
+            juce::String key;
+            processor->getPresetManager()->saveUserPreset (name, key);
+            editor->refreshPresetList();
+            editor->loadPresetByKey (key);
+            pump (400); // the display's load blink runs out
+        }
+
+        template <typename ContentType>
+        ContentType* dialogContent()
+        {
+            pumpUntil ([this] { return DialogTestSupport::openContent<ContentType> (*editor) != nullptr; });
+            pump (250); // the fade-in
+            return DialogTestSupport::openContent<ContentType> (*editor);
+        }
+
+        void typeName (const juce::String& name)
+        {
+            auto* prompt = dialogContent<OzvDialog::PresetNameContent>();
+            ASSERT_NE (prompt, nullptr);
+            pumpUntil ([prompt] { return prompt->editor.hasKeyboardFocus (false); });
+            prompt->editor.insertTextAtCaret (name); // replaces the selected offer, as typing does
+            pump (30);
+        }
+
+        void pressReturnInPrompt()
+        {
+            auto* prompt = dialogContent<OzvDialog::PresetNameContent>();
+            ASSERT_NE (prompt, nullptr);
+            prompt->editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            pump (20);
+        }
+
+        PresetTestSupport::ScopedHome home;
+        std::unique_ptr<BriskotaneAudioProcessor> processor = makePreparedProcessor();
+        std::unique_ptr<BriskotaneAudioProcessorEditor> editor;
+    };
+
+    void deleteConfirmation (DialogShot& s)
+    {
+        TestHelpers::setPlain (*s.processor, "Drive", 64.0f);
+        s.pickNewUserPreset ("Kick Clip Tight");
+        s.editor->deleteCurrentPreset();
+        s.dialogContent<OzvDialog::ConfirmContent>();
+    }
+
+    void namePromptTyped (DialogShot& s)
+    {
+        TestHelpers::setPlain (*s.processor, "Drive", 71.0f);
+        TestHelpers::setPlain (*s.processor, "Ceiling", -4.5f);
+        s.editor->requestSavePreset();
+        s.typeName ("Drum Bus Glue");
+    }
+
+    void overwriteQuestion (DialogShot& s)
+    {
+        s.pickNewUserPreset ("Kick Clip Tight");
+        TestHelpers::setPlain (*s.processor, "Drive", 80.0f);
+        s.editor->requestSavePreset();
+        s.dialogContent<OzvDialog::PresetNameContent>();
+        s.pressReturnInPrompt(); // the offered name is the active preset's own
+        s.dialogContent<OzvDialog::ConfirmContent>();
+    }
+
+    void saveFailed (DialogShot& s)
+    {
+        SafeFileWriter::setFaultForTesting (SafeFileWriter::Fault::writeTemporary);
+        s.editor->requestSavePreset();
+        s.typeName ("Vocal Air");
+        s.pressReturnInPrompt();
+        s.dialogContent<OzvDialog::ConfirmContent>();
+    }
+
+    struct Shot
+    {
+        const char* name;
+        std::function<void (DialogShot&)> take;
+        const char* title;
+    };
+
+    const Shot shots[] = {
+        { "dialog-delete-confirmation", deleteConfirmation, "Delete Preset" },
+        { "dialog-save-name-typed", namePromptTyped, "Save Preset" },
+        { "dialog-overwrite-question", overwriteQuestion, "Overwrite Preset" },
+        { "dialog-save-failed", saveFailed, "Write Error" },
+    };
+} // namespace
+
+TEST (EditorGallery, DialogsOverTheWindow)
+{
+    const juce::File folder (BRISKOTANE_EDITOR_GALLERY_DIR);
+    ASSERT_TRUE (folder.createDirectory());
+
+    for (const auto& shot : shots)
+    {
+        DialogShot window;
+        shot.take (window);
+
+        auto* host = DialogTestSupport::openDialog (*window.editor);
+        ASSERT_NE (host, nullptr) << shot.name;
+        EXPECT_EQ (host->getAlpha(), 1.0f) << shot.name;
+
+        juce::String title;
+        if (auto* confirm = dynamic_cast<OzvDialog::ConfirmContent*> (host->getContent()))
+            title = confirm->titleLabel.getText();
+        else if (auto* prompt = dynamic_cast<OzvDialog::PresetNameContent*> (host->getContent()))
+            title = prompt->titleLabel.getText();
+        EXPECT_EQ (title, shot.title) << shot.name;
+
+        auto& editor = *window.editor;
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 2.0f);
+        const auto file = folder.getChildFile (juce::String (shot.name) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        EXPECT_TRUE (out.openedOk() && png.writeImageToStream (image, out)) << shot.name;
+    }
+}
