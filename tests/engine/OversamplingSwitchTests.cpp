@@ -596,20 +596,30 @@ TEST (OversamplingSwitch, EverySwitchStepRunsWithoutTouchingTheHeap)
 TEST (OversamplingLatency, TheMessageThreadNeverReadsAHalfWrittenRecord)
 {
     // One writer publishing as fast as it can, one reader: every reading that succeeds must be
-    // a record exactly as some publish wrote it (the latency is tied to the id here).
+    // a record exactly as some publish wrote it (the latency is tied to the id here). The writer
+    // goes on until the reader has had its share of readings, so a busy machine that schedules
+    // the reader late still races the two.
     auto p = makeProcessor (44100.0, 512, 2);
     std::atomic<bool> done { false };
-    constexpr juce::int64 lastId = 200000;
+    std::atomic<int> readings { 0 };
+    constexpr juce::int64 minimumId = 200000;
+    constexpr int wantedReadings = 1000;
+    std::atomic<juce::int64> lastId { 0 };
 
     std::thread writer ([&]
     {
-        for (juce::int64 id = 1; id <= lastId; ++id)
+        juce::int64 id = 0;
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+
+        while (++id <= minimumId
+               || (readings.load() < wantedReadings && juce::Time::getMillisecondCounter() < giveUpAt))
             p->publishLatencyRequest (id, static_cast<int> (id % 9973));
 
+        lastId.store (id - 1);
         done.store (true);
     });
 
-    int readings = 0, torn = 0;
+    int torn = 0;
 
     while (! done.load())
     {
@@ -617,7 +627,7 @@ TEST (OversamplingLatency, TheMessageThreadNeverReadsAHalfWrittenRecord)
 
         if (p->readLatencyRequest (r) && r.id != 0)
         {
-            ++readings;
+            readings.fetch_add (1);
 
             if (r.samples != static_cast<int> (r.id % 9973) || r.generation != p->thisPrepareGeneration)
                 ++torn;
@@ -628,7 +638,7 @@ TEST (OversamplingLatency, TheMessageThreadNeverReadsAHalfWrittenRecord)
 
     BriskotaneAudioProcessor::LatencyRequest last;
     ASSERT_TRUE (p->readLatencyRequest (last));
-    EXPECT_EQ (last.id, lastId);
-    EXPECT_EQ (torn, 0) << "of " << readings << " readings";
-    EXPECT_GT (readings, 0);
+    EXPECT_EQ (last.id, lastId.load());
+    EXPECT_EQ (torn, 0) << "of " << readings.load() << " readings";
+    EXPECT_GE (readings.load(), wantedReadings);
 }

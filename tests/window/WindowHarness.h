@@ -30,10 +30,10 @@
 // - MessageLoop: pump (ms) and pumpUntil (condition, timeout).
 // - XDisplay: the X server's view (window ids, screen bounds, the window under the pointer).
 //
-// Every window test program runs on a display of its own (run-on-private-display.sh, through
-// briskotane_add_window_test in tests/CMakeLists.txt), so its pointer, focus and windows are not
-// shared with any other test running at the same time. Add a test file to the window_tests source
-// list there, or make a program of its own with briskotane_add_window_test.
+// Every test program runs on an X display of its own (run-on-private-display.sh, registered by
+// briskotane_add_test in tests/CMakeLists.txt), so its pointer, focus and windows are not shared
+// with any other test running at the same time. Add a test file to the window_tests source list
+// there, or make a program of its own with briskotane_add_window_test.
 //
 // Rules that keep these tests honest and stable:
 // - Wait for effects with the polls; give a drag or a typed entry the loop between events
