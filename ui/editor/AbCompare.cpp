@@ -130,25 +130,8 @@ void BriskotaneAudioProcessorEditor::showSlotStateMenu (int slot, juce::Componen
 
 void BriskotaneAudioProcessorEditor::dismissStateMenu()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr)
+    if (postToMessageThreadIfNeeded (&BriskotaneAudioProcessorEditor::dismissStateMenu))
         return;
-
-    if (! messageManager->isThisTheMessageThread())
-    {
-        if (! shuttingDown.load())
-        {
-            juce::Component::SafePointer<BriskotaneAudioProcessorEditor> safeThis (this);
-            juce::MessageManager::callAsync ([safeThis]
-            {
-                if (auto* editor = safeThis.getComponent())
-                    editor->dismissStateMenu();
-            });
-        }
-
-        return;
-    }
 
     if (auto* box = dynamic_cast<juce::CallOutBox*> (stateMenuCallout.getComponent()))
     {

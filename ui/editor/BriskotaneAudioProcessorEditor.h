@@ -427,6 +427,11 @@ private:
     bool isStereoLayout() const;
     void cancelOwnAnimations();
 
+    // Closing a popup may be asked from any thread. Off the message thread this posts the same
+    // call back to it, unless the window is going away, and returns true: the caller stops
+    // there. Also true when there is no message manager at all, so nothing touches components.
+    bool postToMessageThreadIfNeeded (void (BriskotaneAudioProcessorEditor::*call) ());
+
     // Construction steps
     void setupKnob (InteractiveSlider& knob, const juce::String& knobType, float fontHeight, bool bold, bool jost,
                     bool overlay, juce::Colour textColour);

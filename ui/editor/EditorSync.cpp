@@ -95,6 +95,29 @@ void BriskotaneAudioProcessorEditor::triggerUpdateFromAnyThread() noexcept
         offThreadUpdates.requested.store (true, std::memory_order_release);
 }
 
+bool BriskotaneAudioProcessorEditor::postToMessageThreadIfNeeded (void (BriskotaneAudioProcessorEditor::*call) ())
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr)
+        return true;
+
+    if (messageManager->isThisTheMessageThread())
+        return false;
+
+    if (! shuttingDown.load())
+    {
+        juce::Component::SafePointer<BriskotaneAudioProcessorEditor> safeThis (this);
+        juce::MessageManager::callAsync ([safeThis, call]
+        {
+            if (auto* editor = safeThis.getComponent())
+                (editor->*call)();
+        });
+    }
+
+    return true;
+}
+
 void BriskotaneAudioProcessorEditor::OffThreadUpdatePoller::timerCallback()
 {
     if (requested.exchange (false, std::memory_order_acq_rel) && ! owner.shuttingDown.load())

@@ -315,25 +315,8 @@ void BriskotaneAudioProcessorEditor::togglePresetBrowser()
 
 void BriskotaneAudioProcessorEditor::closePresetBrowser()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr)
+    if (postToMessageThreadIfNeeded (&BriskotaneAudioProcessorEditor::closePresetBrowser))
         return;
-
-    if (! messageManager->isThisTheMessageThread())
-    {
-        if (! shuttingDown.load())
-        {
-            juce::Component::SafePointer<BriskotaneAudioProcessorEditor> safeThis (this);
-            juce::MessageManager::callAsync ([safeThis]
-            {
-                if (auto* editor = safeThis.getComponent())
-                    editor->closePresetBrowser();
-            });
-        }
-
-        return;
-    }
 
     if (auto* box = dynamic_cast<juce::CallOutBox*> (presetCallout.getComponent()))
     {
