@@ -9,45 +9,8 @@ namespace
 {
     using EditorTestSupport::pump;
 
-    struct Window
+    struct Window : EditorTestSupport::FocusedWindow
     {
-        Window()
-            : processor (EditorTestSupport::makePreparedProcessor()),
-              editor (EditorTestSupport::openEditor (*processor))
-        {
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            editor->toFront (true);
-            TestHelpers::pumpUntil ([this] { return editor->hasKeyboardFocus (true); }, 2000);
-            pump (20);
-        }
-
-        ~Window()
-        {
-            editor.reset();
-            pump (20);
-        }
-
-        float value (const char* id) const { return processor->valueTreeState.getParameter (id)->getValue(); }
-
-        void set (const char* id, float normalised)
-        {
-            auto* p = processor->valueTreeState.getParameter (id);
-            p->beginChangeGesture();
-            p->setValueNotifyingHost (normalised);
-            p->endChangeGesture();
-        }
-
-        std::vector<float> values() const
-        {
-            std::vector<float> all;
-
-            for (const auto* id : trackedParameterIds)
-                all.push_back (value (id));
-
-            return all;
-        }
-
         juce::CallOutBox* stateMenuBox() const { return dynamic_cast<juce::CallOutBox*> (editor->stateMenuCallout.getComponent()); }
 
         OzvDialog::OzvStateMenu* stateMenu() const
@@ -56,9 +19,6 @@ namespace
             return box != nullptr && box->getNumChildComponents() > 0
                        ? dynamic_cast<OzvDialog::OzvStateMenu*> (box->getChildComponent (0)) : nullptr;
         }
-
-        std::unique_ptr<BriskotaneAudioProcessor> processor;
-        std::unique_ptr<BriskotaneAudioProcessorEditor> editor;
     };
 
     void clearClipboard()

@@ -25,40 +25,11 @@ namespace
         int changes = 0, gestures = 0;
     };
 
-    // A prepared processor with its window on the screen and focused: a call-out box of a window
-    // without keyboard focus closes itself after 200 ms on Linux.
-    struct Window
+    struct Window : EditorTestSupport::FocusedWindow
     {
-        Window()
-            : processor (EditorTestSupport::makePreparedProcessor()),
-              editor (EditorTestSupport::openEditor (*processor))
-        {
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            editor->toFront (true);
-            TestHelpers::pumpUntil ([this] { return editor->hasKeyboardFocus (true); }, 2000);
-            pump (20);
-        }
-
-        ~Window()
-        {
-            editor.reset();
-            pump (20);
-        }
-
         juce::String display() const { return editor->presetDisplay.getButtonText(); }
 
         juce::String key() const { return processor->getSlotPresetKey (processor->isStateA.load() ? 0 : 1); }
-
-        float value (const char* id) const { return processor->valueTreeState.getParameter (id)->getValue(); }
-
-        void set (const char* id, float normalised)
-        {
-            auto* p = processor->valueTreeState.getParameter (id);
-            p->beginChangeGesture();
-            p->setValueNotifyingHost (normalised);
-            p->endChangeGesture();
-        }
 
         juce::CallOutBox* browser() const { return dynamic_cast<juce::CallOutBox*> (editor->presetCallout.getComponent()); }
 
@@ -71,9 +42,6 @@ namespace
 
         // Settles the asynchronous update, the browser's placement and its fade.
         void settle (int ms = 200) const { pump (ms); }
-
-        std::unique_ptr<BriskotaneAudioProcessor> processor;
-        std::unique_ptr<BriskotaneAudioProcessorEditor> editor;
     };
 
     juce::File presetFile (BriskotaneAudioProcessor& p, const juce::String& key)

@@ -2,10 +2,12 @@
 
 #include "kit/KitTestSupport.h"
 #include "processor/BriskotaneAudioProcessor.h"
+#include "processor/ParameterIds.h"
 #include "support/TestHelpers.h"
 #include "ui/editor/BriskotaneAudioProcessorEditor.h"
 
 #include <memory>
+#include <vector>
 
 namespace EditorTestSupport
 {
@@ -44,4 +46,50 @@ namespace EditorTestSupport
         p->loadDefaultPresetIfNeeded();
         return p;
     }
+
+    // A prepared processor with its window on the screen and focused: a call-out box of a window
+    // without keyboard focus closes itself after 200 ms on Linux.
+    struct FocusedWindow
+    {
+        FocusedWindow()
+            : processor (makePreparedProcessor()),
+              editor (openEditor (*processor))
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            editor->toFront (true);
+            TestHelpers::pumpUntil ([this] { return editor->hasKeyboardFocus (true); }, 2000);
+            pump (20);
+        }
+
+        ~FocusedWindow()
+        {
+            editor.reset();
+            pump (20);
+        }
+
+        float value (const char* id) const { return processor->valueTreeState.getParameter (id)->getValue(); }
+
+        // Moves a parameter as one host gesture.
+        void set (const char* id, float normalised)
+        {
+            auto* p = processor->valueTreeState.getParameter (id);
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (normalised);
+            p->endChangeGesture();
+        }
+
+        std::vector<float> values() const
+        {
+            std::vector<float> all;
+
+            for (const auto* id : trackedParameterIds)
+                all.push_back (value (id));
+
+            return all;
+        }
+
+        std::unique_ptr<BriskotaneAudioProcessor> processor;
+        std::unique_ptr<BriskotaneAudioProcessorEditor> editor;
+    };
 } // namespace EditorTestSupport
