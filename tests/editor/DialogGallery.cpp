@@ -151,10 +151,6 @@ TEST (EditorGallery, DialogsOverTheWindow)
 
         auto& editor = *window.editor;
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 2.0f);
-        const auto file = folder.getChildFile (juce::String (shot.name) + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-        EXPECT_TRUE (out.openedOk() && png.writeImageToStream (image, out)) << shot.name;
+        EXPECT_TRUE (writePng (image, folder.getChildFile (juce::String (shot.name) + ".png"))) << shot.name;
     }
 }

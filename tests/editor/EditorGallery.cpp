@@ -315,14 +315,6 @@ namespace
         { "slot-b-modified", slotBModified },
         { "browser-user-list-scrolled", browserLongUserListScrolled },   // last: it leaves user presets behind
     };
-
-    bool writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-        return out.openedOk() && png.writeImageToStream (image, out);
-    }
 } // namespace
 
 TEST (EditorGallery, WritesEveryState)

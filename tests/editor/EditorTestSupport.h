@@ -47,6 +47,15 @@ namespace EditorTestSupport
         return p;
     }
 
+    // Writes a gallery picture, replacing the one an earlier run left.
+    inline bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+
     // A prepared processor with its window on the screen and focused: a call-out box of a window
     // without keyboard focus closes itself after 200 ms on Linux.
     struct FocusedWindow
