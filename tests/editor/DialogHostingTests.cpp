@@ -17,12 +17,6 @@ namespace
 
     using DialogHosting = WindowWithPresets;
 
-    // A letter key as the keyboard sends it: key code and typed character.
-    juce::KeyPress letter (char c)
-    {
-        return juce::KeyPress (c, juce::ModifierKeys(), (juce::juce_wchar) c);
-    }
-
     juce::Component* frontChild (juce::Component& c)
     {
         return c.getNumChildComponents() > 0 ? c.getChildComponent (c.getNumChildComponents() - 1) : nullptr;

@@ -49,11 +49,6 @@ namespace
         std::unique_ptr<BriskotaneAudioProcessor> processor;
         std::unique_ptr<BriskotaneAudioProcessorEditor> editor;
     };
-
-    juce::KeyPress letter (char c)
-    {
-        return juce::KeyPress ((int) c, juce::ModifierKeys(), (juce::juce_wchar) c);
-    }
 } // namespace
 
 TEST (EditorButtons, ModeButtonsCycleAndToggleTheirParametersAsOneGestureEach)

@@ -47,6 +47,12 @@ namespace EditorTestSupport
         return p;
     }
 
+    // A letter key as the keyboard sends it: key code and typed character.
+    inline juce::KeyPress letter (char c)
+    {
+        return juce::KeyPress ((int) c, juce::ModifierKeys(), (juce::juce_wchar) c);
+    }
+
     // Writes a gallery picture, replacing the one an earlier run left.
     inline bool writePng (const juce::Image& image, const juce::File& file)
     {
