@@ -64,13 +64,6 @@ namespace
                  { &e.dynBiasToggle, TuningValues::dynBias, "DYN BIAS" }, { &e.transientToggle, TuningValues::transient, "TRANSIENT" } };
     }
 
-    // A click as the page button or a toggle gets it from the user: Button posts it.
-    void click (juce::Button& button)
-    {
-        button.triggerClick();
-        pump (20);
-    }
-
     void typeInto (TuningSlider& slider, const juce::String& text)
     {
         auto* box = slider.getTextBox();

@@ -53,6 +53,14 @@ namespace EditorTestSupport
         return juce::KeyPress ((int) c, juce::ModifierKeys(), (juce::juce_wchar) c);
     }
 
+    // A click as the user makes it: through the button's own click message, which a disabled
+    // button ignores, then a little time for what the click posts.
+    inline void click (juce::Button& button, int settleMs = 20)
+    {
+        button.triggerClick();
+        pump (settleMs);
+    }
+
     // Writes a gallery picture, replacing the one an earlier run left.
     inline bool writePng (const juce::Image& image, const juce::File& file)
     {

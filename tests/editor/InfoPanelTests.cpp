@@ -11,12 +11,6 @@ namespace
 
     using namespace EditorTestSupport;
 
-    void click (juce::Button& button)
-    {
-        button.triggerClick();
-        pump (20);
-    }
-
     // A press on the component as the window's outside-click listener hears it.
     void pressOn (BriskotaneAudioProcessorEditor& e, juce::Component& c, juce::Point<int> where)
     {
