@@ -133,7 +133,7 @@ namespace
 
                 const auto found = run.counters.find ("x_realtime");
 
-                // The name without the "/real_time" that UseRealTime adds.
+                // The benchmark name and arguments, without suffixes from the run options.
                 auto name = run.run_name.function_name + "/" + run.run_name.args;
 
                 if (found != run.counters.end())
