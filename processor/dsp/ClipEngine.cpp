@@ -182,7 +182,7 @@ void BasicClipEngine<Sample>::prepare (double sampleRate, int maxBlockSize, floa
         list->assign (size, 0.0f);
 
     const auto rate = static_cast<float> (sampleRate > 0.0 ? sampleRate : 44100.0);
-    const juce::dsp::ProcessSpec spec { static_cast<double> (rate), static_cast<juce::uint32> (size), 1 };
+    filterRate = static_cast<double> (rate);
 
     // Cutoffs from the present parameter values, kept inside what the filters can do at this rate.
     const auto hpf = juce::jmax (ramps.hpfFreqRamp.getCurrentValue(), 5.0f);
@@ -191,19 +191,9 @@ void BasicClipEngine<Sample>::prepare (double sampleRate, int maxBlockSize, floa
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        hpfFilter[ch].setType (juce::dsp::StateVariableTPTFilterType::highpass);
-        lpfFilter[ch].setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-
-        for (auto* filter : { &hpfFilter[ch], &lpfFilter[ch] })
-        {
-            filter->prepare (spec);
-            filter->setResonance (0.707f);
-        }
-
-        hpfFilter[ch].setCutoffFrequency (hpf);
-        lpfFilter[ch].setCutoffFrequency (lpf);
-        hpfFilter[ch].reset();
-        lpfFilter[ch].reset();
+        hpfFilter[ch] = {};
+        lpfFilter[ch] = {};
+        setPreStageCutoffs (ch, hpf, lpf);
 
         preLowCut[ch].invalidate();
         postLowCut[ch].invalidate();
@@ -234,11 +224,14 @@ bool BasicClipEngine<Sample>::listsHold (int numSamples) const noexcept
 template <typename Sample>
 void BasicClipEngine<Sample>::setPreStageCutoffs (int channel, float hpCutoff, float lpCutoff) noexcept
 {
+    // Both at a Q of 0.707: a plain Butterworth response.
+    const auto resonance = static_cast<Sample> (0.707f);
+
     if (hpCutoff > 0.0f)
-        hpfFilter[channel].setCutoffFrequency (hpCutoff);
+        hpfFilter[channel].setCutoff (hpCutoff, filterRate, resonance);
 
     if (lpCutoff > 0.0f)
-        lpfFilter[channel].setCutoffFrequency (lpCutoff);
+        lpfFilter[channel].setCutoff (lpCutoff, filterRate, resonance);
 }
 
 template <typename Sample>
@@ -327,22 +320,37 @@ void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float
 
     Sample* channels[2] { left, right };
 
-    const auto filterSample = [this, hpOn, lpOn] (int ch, int i, float x)
+    // Each filter keeps running while faded out, so it is warm when it fades back in.
+    const auto filterSample = [hpOn, lpOn] (TptFilter<Sample>& hp, TptFilter<Sample>& lp, int i, Sample x)
     {
-        x = x + (hpfFilter[ch].processSample (0, x) - x) * hpOn[i];
-        return x + (lpfFilter[ch].processSample (0, x) - x) * lpOn[i];
+        x = x + (hp.template process<true> (x) - x) * hpOn[i];
+        return x + (lp.template process<false> (x) - x) * lpOn[i];
     };
 
     if (! hpMoving && ! lpMoving)
     {
-        for (int ch = 0; ch < numFilterChannels; ++ch)
-        {
-            auto* data = channels[ch];
+        // On local copies (a member could share memory with the samples, so it would be stored
+        // and reloaded every sample), both channels in one loop so their recursions overlap.
+        auto hp0 = hpfFilter[0], lp0 = lpfFilter[0], hp1 = hpfFilter[1], lp1 = lpfFilter[1];
 
+        if (stereo)
+        {
             for (int i = 0; i < numSamples; ++i)
-                data[i] = filterSample (ch, i, data[i]);
+            {
+                left[i] = filterSample (hp0, lp0, i, left[i]);
+                right[i] = filterSample (hp1, lp1, i, right[i]);
+            }
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+                left[i] = filterSample (hp0, lp0, i, left[i]);
         }
 
+        hpfFilter[0] = hp0;
+        lpfFilter[0] = lp0;
+        hpfFilter[1] = hp1;
+        lpfFilter[1] = lp1;
         return;
     }
 
@@ -355,7 +363,7 @@ void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float
         for (int ch = 0; ch < numFilterChannels; ++ch)
         {
             setPreStageCutoffs (ch, hp, lp);
-            channels[ch][i] = filterSample (ch, i, channels[ch][i]);
+            channels[ch][i] = filterSample (hpfFilter[ch], lpfFilter[ch], i, channels[ch][i]);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "Biquad.h"
 #include "ClipShapers.h"
 #include "EngineRamps.h"
+#include "TptFilter.h"
 #include "TuningValues.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -98,7 +99,8 @@ public:
 
     //==============================================================================
     // Engine state, audio thread only (open for the processor's diagnostics and tests).
-    juce::dsp::StateVariableTPTFilter<Sample> hpfFilter[2], lpfFilter[2];
+    TptFilter<Sample> hpfFilter[2], lpfFilter[2];
+    double filterRate = 44100.0;
     Biquad preLowCut[2], postLowCut[2];
     Biquad tonePeak1[2], tonePeak2[2], toneLowPass[2];
     Biquad dcBlockSet[2][2]; // [channel][set]

@@ -1,9 +1,11 @@
 // The block forms that the audio path takes for speed give exactly what their one-sample forms
-// give: the shapers over a run against shapeMode sample by sample, and the chunk-wise alignment
-// delay against juce::dsp::DelayLine without interpolation.
+// give: the shapers over a run against shapeMode sample by sample, the chunk-wise alignment
+// delay against juce::dsp::DelayLine without interpolation, and the inline pre-stage filter
+// against juce::dsp::StateVariableTPTFilter.
 
 #include "processor/dsp/AlignDelay.h"
 #include "processor/dsp/ClipShapers.h"
+#include "processor/dsp/TptFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,65 @@
 namespace
 {
     std::uint32_t bitsOf (float v) { return std::bit_cast<std::uint32_t> (v); }
+
+    // The inline filter and JUCE's, side by side on noise with cutoff jumps and a reset: every
+    // sample the same, bit for bit.
+    template <typename Sample>
+    void expectTptFilterMatchesJuce()
+    {
+        struct Case
+        {
+            bool highPass;
+            double rate;
+            float resonance;
+            float cutoffs[3];
+        };
+
+        const Case cases[] {
+            { true, 44100.0, 0.707f, { 5.0f, 80.0f, 500.0f } },
+            { false, 48000.0, 0.707f, { 20000.0f, 9000.0f, 5.0f } },
+            { true, 192000.0, 0.707f, { 5.0f, 20.0f, 499.0f } },
+            { false, 96000.0, 2.5f, { 43000.0f, 120.0f, 1000.0f } },
+        };
+
+        for (const auto& c : cases)
+        {
+            juce::dsp::StateVariableTPTFilter<Sample> juceFilter;
+            juceFilter.setType (c.highPass ? juce::dsp::StateVariableTPTFilterType::highpass
+                                           : juce::dsp::StateVariableTPTFilterType::lowpass);
+            juceFilter.prepare ({ c.rate, 512, 1 });
+            juceFilter.setResonance (static_cast<Sample> (c.resonance));
+
+            TptFilter<Sample> ours;
+            std::mt19937 random (3);
+            std::uniform_real_distribution<float> noise (-2.0f, 2.0f);
+
+            for (int i = 0; i < 3000; ++i)
+            {
+                const auto cutoff = c.cutoffs[(i / 1000) % 3];
+                juceFilter.setCutoffFrequency (static_cast<Sample> (cutoff));
+                ours.setCutoff (cutoff, c.rate, static_cast<Sample> (c.resonance));
+
+                if (i == 2500)
+                {
+                    juceFilter.reset();
+                    ours.reset();
+                }
+
+                const auto x = static_cast<Sample> (noise (random));
+                const auto expected = juceFilter.processSample (0, x);
+                const auto got = c.highPass ? ours.template process<true> (x) : ours.template process<false> (x);
+                ASSERT_EQ (got, expected) << (c.highPass ? "high-pass " : "low-pass ") << c.rate << " Hz, sample " << i;
+            }
+        }
+    }
 } // namespace
+
+TEST (PreStageFilter, GivesTheSamplesOfJucesStateVariableTptFilterInFloatAndDouble)
+{
+    expectTptFilterMatchesJuce<float>();
+    expectTptFilterMatchesJuce<double>();
+}
 
 TEST (ShaperBlock, EveryModeMatchesShapeModeSampleBySampleBitForBit)
 {
