@@ -430,8 +430,9 @@ bool BasicClipEngine<Sample>::processNative (Buffer& chunk, EngineRamps& ramps, 
 }
 
 template <typename Sample>
+template <typename OversamplerType>
 bool BasicClipEngine<Sample>::processOversampled (Buffer& chunk, EngineRamps& ramps, float hostRate,
-                                     Oversampler* oversampler, int factor,
+                                     OversamplerType* oversampler, int factor,
                                      int preparedBlockSize, int preparedChannels)
 {
     if ((factor != 2 && factor != 4) || oversampler == nullptr)
@@ -1193,3 +1194,13 @@ void BasicClipEngine<Sample>::resetPreStageFilters() noexcept
 
 template class BasicClipEngine<float>;
 template class BasicClipEngine<double>;
+
+// The plug-in runs its own oversampler; JUCE's takes the same path in tests.
+template bool BasicClipEngine<float>::processOversampled (BasicClipEngine<float>::Buffer&, EngineRamps&, float,
+                                                          PolyphaseOversampler<float>*, int, int, int);
+template bool BasicClipEngine<double>::processOversampled (BasicClipEngine<double>::Buffer&, EngineRamps&, float,
+                                                           PolyphaseOversampler<double>*, int, int, int);
+template bool BasicClipEngine<float>::processOversampled (BasicClipEngine<float>::Buffer&, EngineRamps&, float,
+                                                          juce::dsp::Oversampling<float>*, int, int, int);
+template bool BasicClipEngine<double>::processOversampled (BasicClipEngine<double>::Buffer&, EngineRamps&, float,
+                                                           juce::dsp::Oversampling<double>*, int, int, int);

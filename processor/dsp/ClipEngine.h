@@ -3,6 +3,7 @@
 #include "Biquad.h"
 #include "ClipShapers.h"
 #include "EngineRamps.h"
+#include "PolyphaseOversampler.h"
 #include "TptFilter.h"
 #include "TuningValues.h"
 
@@ -48,7 +49,7 @@ public:
     using ShaperSettings = ClipShapers::ShaperSettings;
     using Buffer = juce::AudioBuffer<Sample>;
     using Block = juce::dsp::AudioBlock<Sample>;
-    using Oversampler = juce::dsp::Oversampling<Sample>;
+    using Oversampler = PolyphaseOversampler<Sample>;
 
     //==============================================================================
     // Sizes the per-sample lists, prepares the pre-stage filters from the ramps' present values
@@ -58,11 +59,13 @@ public:
     // The three stages at the host rate; false only when the chunk is longer than the lists.
     bool processNative (Buffer& chunk, EngineRamps& ramps, float hostRate);
 
-    // The same with the clip stage inside the given 2x or 4x oversampler. False when the chunk
-    // does not fit what was prepared or the oversampler gives back a block of another shape
-    // (the chunk then holds the pre-stage's output and the oversampler is reset).
+    // The same with the clip stage inside the given 2x or 4x oversampler: the plug-in's own
+    // (Oversampler) or JUCE's, which gives the same samples. False when the chunk does not fit
+    // what was prepared or the oversampler gives back a block of another shape (the chunk then
+    // holds the pre-stage's output and the oversampler is reset).
+    template <typename OversamplerType>
     bool processOversampled (Buffer& chunk, EngineRamps& ramps, float hostRate,
-                             Oversampler* oversampler, int factor,
+                             OversamplerType* oversampler, int factor,
                              int preparedBlockSize, int preparedChannels);
 
     // The clip stage on a block at the engine rate; baseSamples is the host-rate length whose

@@ -1,6 +1,7 @@
 // The float engine against the same engine run in double: every clip mode at 1x, 2x and 4x
 // with the filters, mid/side, dual mono and a moving drive, on sines, noise, transients and DC
-// steps. What is left between the two is float rounding, far below anything audible.
+// steps. The float engine runs the plug-in's own oversampler, the double one JUCE's. What is
+// left between the two is float rounding, far below anything audible.
 
 #include "EngineTestRig.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <type_traits>
 
 using namespace EngineTestRig;
 
@@ -88,7 +90,13 @@ namespace
         engine.dualMono = s.dualMono;
         engine.tuning.setPreLowCutHz (s.lowCutHz);
         engine.tuning.setPostLowCutHz (s.lowCutHz);
-        auto oversampler = makeOversampler<Sample> (factor, 2, blockSize);
+        auto juceOversampler = makeOversampler<Sample> (factor, 2, blockSize);
+        std::vector<PolyphaseOversampler<float>::StageDesign> designs { { 0.05f, -90.0f, 0.06f, -75.0f } };
+
+        if (factor > 2)
+            designs.push_back ({ 0.10f, -80.0f, 0.12f, -65.0f });
+
+        PolyphaseOversampler<float> ownOversampler (2, designs, blockSize);
         engine.prepare (hostRate, blockSize, static_cast<float> (factor * hostRate), ramps);
 
         if (s.driveFromZero)
@@ -107,9 +115,15 @@ namespace
                 for (int i = 0; i < n; ++i)
                     chunk.setSample (ch, i, static_cast<Sample> (in[(size_t) ch][(size_t) (start + i)]));
 
-            const auto ok = factor > 1 ? engine.processOversampled (chunk, ramps, static_cast<float> (hostRate), oversampler.get(),
-                                                                    factor, blockSize, 2)
-                                       : engine.processNative (chunk, ramps, static_cast<float> (hostRate));
+            auto ok = true;
+
+            if (factor == 1)
+                ok = engine.processNative (chunk, ramps, static_cast<float> (hostRate));
+            else if constexpr (std::is_same_v<Sample, float>)
+                ok = engine.processOversampled (chunk, ramps, static_cast<float> (hostRate), &ownOversampler, factor, blockSize, 2);
+            else
+                ok = engine.processOversampled (chunk, ramps, static_cast<float> (hostRate), juceOversampler.get(), factor, blockSize, 2);
+
             EXPECT_TRUE (ok);
 
             for (int ch = 0; ch < 2; ++ch)
