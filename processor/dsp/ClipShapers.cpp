@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 // The double instance of the shapers (the reference the float engine is measured against) works
 // the same float constants and settings in double: those promotions are meant.
@@ -401,17 +402,28 @@ namespace ClipShapers
 
         float unitEnvelope (float envelope) noexcept { return std::clamp (envelope, 0.0f, 1.0f); }
 
-        // Arguments of n asymmetric tanh into the four quarters of scratch.
+        // Arguments of n asymmetric tanh into the four quarters of scratch. The two that move
+        // with the signal (ku, kpBias) come first, so a mode whose slopes depend on the
+        // intensity alone can take the tanh of just that half and look the slopes' tanh up.
         struct AsymmetricRun
         {
             float* ku;
-            float* k;
             float* kpBias;
+            float* k;
             float* kp;
 
             AsymmetricRun (float* scratch, int n) noexcept
-                : ku (scratch), k (scratch + n), kpBias (scratch + 2 * n), kp (scratch + 3 * n)
+                : ku (scratch), kpBias (scratch + n), k (scratch + 2 * n), kp (scratch + 3 * n)
             {
+            }
+
+            // The result when only ku and kpBias went through tanh: the slope's tanh is the
+            // positive or the negative side's, worked out once for the intensity.
+            template <typename Slopes>
+            float resultWithSlopes (int i, const Slopes& slopes) const noexcept
+            {
+                const auto tk = k[i] == slopes.kPlus ? slopes.tanhPlus : slopes.tanhMinus;
+                return asymmetricFromTanh (ku[i], tk, kpBias[i], slopes.tanhPlus);
             }
 
             void set (int i, float x, float bias, float kPos, float kNeg) noexcept
@@ -459,6 +471,34 @@ namespace ClipShapers
             store (k + i, kk);
             store (kpBias + i, kPlus * bias);
             store (kp + i, kPlus);
+        }
+
+        // The two slopes of an asymmetric tanh that depend on the intensity g alone, with their
+        // tanh (the same tanhLanes arithmetic as the block form), worked out again only when g
+        // moves: g is one value for most chunks, so this halves the tanh work of those modes.
+        template <typename SlopeFn>
+        struct SideSlopes
+        {
+            SlopeFn slopesFor; // g -> { kPos, kNeg } before the 0.05 floor
+            float g = -1.0f, kPlus = 0.0f, tanhPlus = 0.0f, tanhMinus = 0.0f;
+
+            void follow (float gNow) noexcept
+            {
+                if (gNow == g)
+                    return;
+
+                g = gNow;
+                const auto [kPos, kNeg] = slopesFor (gNow);
+                kPlus = maxOf (kPos, 0.05f);
+                tanhPlus = tanhOf (kPlus);
+                tanhMinus = tanhOf (maxOf (kNeg, 0.05f));
+            }
+        };
+
+        template <typename SlopeFn>
+        SideSlopes<SlopeFn> sideSlopes (SlopeFn fn) noexcept
+        {
+            return { fn };
         }
 
         // fn (T {}, i) for i = 0, 4, 8, ... with T = Float4, then the rest one at a time with float.
@@ -558,12 +598,14 @@ namespace ClipShapers
                                  run.set<T> (i, load<T> (X + i), bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g);
                              });
 
-                    tanhBlock (scratch, 4 * n);
+                    tanhBlock (scratch, 2 * n);
+                    auto slopes = sideSlopes ([] (float g) { return std::pair { 5.0f + 5.5f * g, 7.5f + 7.0f * g }; });
 
                     for (int i = 0; i < n; ++i)
                     {
+                        slopes.follow (gs[i]);
                         const auto w = 0.18f + 0.22f * gs[i];
-                        out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
+                        out[i] = dcStep ((1.0f - w) * run.resultWithSlopes (i, slopes) + w * clampUnit (X[i]), state, s.dcCoefficient);
                     }
 
                     return state;
@@ -731,12 +773,14 @@ namespace ClipShapers
                                  run.set<T> (i, load<T> (out + i) - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g);
                              });
 
-                    tanhBlock (scratch, 4 * n);
+                    tanhBlock (scratch, 2 * n);
+                    auto slopes = sideSlopes ([] (float g) { return std::pair { 5.0f + 7.0f * g, 8.0f + 9.0f * g }; });
 
                     for (int i = 0; i < n; ++i)
                     {
+                        slopes.follow (gs[i]);
                         const auto w = 0.2f + 0.35f * gs[i];
-                        out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
+                        out[i] = dcStep ((1.0f - w) * run.resultWithSlopes (i, slopes) + w * clampUnit (X[i]), state, s.dcCoefficient);
                     }
 
                     return state;
