@@ -159,9 +159,57 @@ PolyphaseOversampler<Sample>::PolyphaseOversampler (int numChannelsIn, const std
         fractionalDelay += static_cast<Sample> (1.0);
 
     integerLatency = latency + fractionalDelay;
-    delay.prepare ({ 0.0, static_cast<juce::uint32> (juce::jmax (1, maxBlockSize)), static_cast<juce::uint32> (numChannels) });
     delay.setDelay (fractionalDelay);
     reset();
+}
+
+template <typename Sample>
+void PolyphaseOversampler<Sample>::ThiranDelay::setDelay (Sample delayInSamples) noexcept
+{
+    // JUCE's setDelay and updateInternalVariables for a delay line of up to 8 samples.
+    const auto clamped = juce::jlimit (static_cast<Sample> (0), static_cast<Sample> (8), delayInSamples);
+    whole = static_cast<int> (std::floor (clamped));
+    fraction = clamped - static_cast<Sample> (whole);
+
+    if (fraction < static_cast<Sample> (0.618) && whole >= 1)
+    {
+        fraction++;
+        whole--;
+    }
+
+    alpha = (1 - fraction) / (1 + fraction);
+    jassert (whole <= 1);
+}
+
+template <typename Sample>
+void PolyphaseOversampler<Sample>::ThiranDelay::reset() noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        previousIn[ch][0] = previousIn[ch][1] = previousOut[ch] = 0;
+    }
+}
+
+template <typename Sample>
+void PolyphaseOversampler<Sample>::ThiranDelay::process (Sample* data, int channel, int numSamples) noexcept
+{
+    auto x1 = previousIn[channel][0], x2 = previousIn[channel][1], y = previousOut[channel];
+    const auto a = alpha;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x0 = data[i];
+        const auto newer = whole == 0 ? x0 : x1; // x[n-d]
+        const auto older = whole == 0 ? x1 : x2; // x[n-d-1]
+        y = fraction == 0 ? newer : older + a * (newer - y);
+        data[i] = y;
+        x2 = x1;
+        x1 = x0;
+    }
+
+    previousIn[channel][0] = x1;
+    previousIn[channel][1] = x2;
+    previousOut[channel] = y;
 }
 
 template <typename Sample>
@@ -271,10 +319,8 @@ void PolyphaseOversampler<Sample>::processSamplesDown (juce::dsp::AudioBlock<Sam
     downStage (stages.front(), outL, outR, numSamples);
 
     if (fractionalDelay > static_cast<Sample> (0.0))
-    {
-        auto context = juce::dsp::ProcessContextReplacing<Sample> (output);
-        delay.process (context);
-    }
+        for (int ch = 0; ch < juce::jmin (numChannels, static_cast<int> (output.getNumChannels())); ++ch)
+            delay.process (output.getChannelPointer (static_cast<size_t> (ch)), ch, numSamples);
 }
 
 template class PolyphaseOversampler<float>;

@@ -76,10 +76,25 @@ private:
         juce::AudioBuffer<Sample> buffer; // this stage's output at its own rate, two channels
     };
 
+    // JUCE's Thiran delay line at a fixed delay of under two samples, which is all the integer
+    // latency needs: y[n] = x[n-d-1] + alpha (x[n-d] - y[n-1]) with JUCE's split of the delay
+    // into d and alpha, kept as the last two inputs and the last output per channel.
+    struct ThiranDelay
+    {
+        int whole = 0; // d: 0 or 1
+        Sample fraction = 0, alpha = 0;
+        Sample previousIn[2][2] {}; // [channel][x[n-1], x[n-2]]
+        Sample previousOut[2] {};
+
+        void setDelay (Sample delayInSamples) noexcept;
+        void reset() noexcept;
+        void process (Sample* data, int channel, int numSamples) noexcept;
+    };
+
     int numChannels;
     std::vector<Stage> stages;
     Sample integerLatency = 0, fractionalDelay = 0;
-    juce::dsp::DelayLine<Sample, juce::dsp::DelayLineInterpolationTypes::Thiran> delay { 8 };
+    ThiranDelay delay;
 
     static Chain makeChain (float width, float stopbandDb);
     void upStage (Stage& stage, const Sample* inL, const Sample* inR, int numSamples) noexcept;
