@@ -283,6 +283,7 @@ void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float
     fill (ramps.sideGainRamp, sides);
     fill (ramps.hpfEnableRamp, hpOn);
     fill (ramps.lpfEnableRamp, lpOn);
+    ceilingSteady = ! ramps.ceilingRamp.isSmoothing();
     fill (ramps.ceilingRamp, ceilingGains.data());
     fill (ramps.driveRamp, driveValues.data());
     fill (ramps.outputGainRamp, outputGains.data());
@@ -897,11 +898,25 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
         auto* pushed = lists.driven[ch].data();
         const auto* g = intensity;
 
-        for (int k = 0; k < numSamples; ++k)
+        const auto divide = [&] (int k, Sample c)
         {
-            const auto c = juce::jmax (ceilingGains[hostIndex (k)], 1.0e-7f);
             divided[k] = in[k] / c;
             pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + m * side) * (1.0f + push * g[k]));
+        };
+
+        // With the ceiling standing still it is one value for the chunk, and the loop runs
+        // several samples at a time.
+        if (ceilingSteady)
+        {
+            const Sample c = juce::jmax (ceilingGains[0], 1.0e-7f);
+
+            for (int k = 0; k < numSamples; ++k)
+                divide (k, c);
+        }
+        else
+        {
+            for (int k = 0; k < numSamples; ++k)
+                divide (k, juce::jmax (ceilingGains[hostIndex (k)], 1.0e-7f));
         }
 
         if constexpr (std::is_same_v<Sample, float>)

@@ -124,6 +124,7 @@ public:
     float preLowCutCachedHz = -1.0f, postLowCutCachedHz = -1.0f, lowCutCachedRate = -1.0f;
 
     std::vector<float> ceilingGains, driveValues, msPostAmounts, midGains, sideGains, outputGains;
+    bool ceilingSteady = false; // the ceiling ramp stood still for the whole chunk
 
 private:
     // The wet amount, intensity and level of the mode depend only on the drive, the mode, the
