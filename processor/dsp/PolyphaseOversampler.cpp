@@ -144,7 +144,7 @@ PolyphaseOversampler<Sample>::PolyphaseOversampler (int numChannelsIn, const std
         stage.up = makeChain (d.widthUp, d.stopbandDbUp);
         stage.down = makeChain (d.widthDown, d.stopbandDbDown);
         samples *= 2;
-        stage.buffer.setSize (2, samples);
+        stage.buffer.setSize (numChannels, samples);
         stages.push_back (std::move (stage));
     }
 
@@ -230,7 +230,8 @@ template <typename Sample>
 void PolyphaseOversampler<Sample>::upStage (Stage& stage, const Sample* inL, const Sample* inR, int numSamples) noexcept
 {
     auto* outL = stage.buffer.getWritePointer (0);
-    auto* outR = stage.buffer.getWritePointer (1);
+    // In mono the right lanes work on the left input, so they write the same values again.
+    auto* outR = stage.buffer.getWritePointer (numChannels > 1 ? 1 : 0);
 
     withSteps (stage.up.directSteps, [&] (auto steps)
     {
@@ -306,16 +307,17 @@ void PolyphaseOversampler<Sample>::processSamplesDown (juce::dsp::AudioBlock<Sam
     const auto numSamples = static_cast<int> (output.getNumSamples());
 
     // From the last stage down into the buffer of the stage before it, then into the output.
-    // Mono writes its unused right lanes into the spare second channel of the buffers.
+    // In mono the right lanes repeat the left ones (same input, same memories), so writing
+    // them over the left output changes nothing.
     for (auto n = stages.size() - 1; n > 0; --n)
     {
         auto& below = stages[n - 1].buffer;
-        downStage (stages[n], below.getWritePointer (0), below.getWritePointer (1), numSamples << static_cast<int> (n));
+        downStage (stages[n], below.getWritePointer (0), below.getWritePointer (numChannels > 1 ? 1 : 0),
+                   numSamples << static_cast<int> (n));
     }
 
     auto* outL = output.getChannelPointer (0);
-    auto* spare = stages.front().buffer.getWritePointer (1);
-    auto* outR = output.getNumChannels() > 1 && numChannels > 1 ? output.getChannelPointer (1) : spare;
+    auto* outR = output.getNumChannels() > 1 && numChannels > 1 ? output.getChannelPointer (1) : outL;
     downStage (stages.front(), outL, outR, numSamples);
 
     if (fractionalDelay > static_cast<Sample> (0.0))

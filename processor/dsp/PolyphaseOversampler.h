@@ -73,7 +73,7 @@ private:
     {
         Chain up, down;
         Sample delayDown[2] {};
-        juce::AudioBuffer<Sample> buffer; // this stage's output at its own rate, two channels
+        juce::AudioBuffer<Sample> buffer; // this stage's output at its own rate
     };
 
     // JUCE's Thiran delay line at a fixed delay of under two samples, which is all the integer
