@@ -480,6 +480,10 @@ struct BasicClipEngine<Sample>::Detector
     bool stereo, dual, preOn;
     float attack, release;
 
+    // Linked stereo with equal envelopes: both follow the same level from the same value, so
+    // they stay equal and one recursion serves both.
+    bool sharedEnvelope = false;
+
     // Filters l and r in place, moves the envelopes on and gives each channel's change measure.
     void step (Sample& l, Sample& r, Sample& slewL, Sample& slewR) noexcept
     {
@@ -504,7 +508,11 @@ struct BasicClipEngine<Sample>::Detector
         const auto qL = levelL > envelope[0] ? attack : release;
         envelope[0] = (1.0f - qL) * levelL + qL * envelope[0];
 
-        if (stereo)
+        if (sharedEnvelope)
+        {
+            envelope[1] = envelope[0];
+        }
+        else if (stereo)
         {
             const auto qR = levelR > envelope[1] ? attack : release;
             envelope[1] = (1.0f - qR) * levelR + qR * envelope[1];
@@ -525,7 +533,7 @@ template <typename Sample>
 typename BasicClipEngine<Sample>::Detector BasicClipEngine<Sample>::loadDetector (bool stereo, bool preOn, float attack, float release) const noexcept
 {
     return { { preLowCut[0], preLowCut[1] }, { envelope[0], envelope[1] }, { previousSample[0], previousSample[1] },
-             stereo, dualMono, preOn, attack, release };
+             stereo, dualMono, preOn, attack, release, stereo && ! dualMono && envelope[0] == envelope[1] };
 }
 
 template <typename Sample>
