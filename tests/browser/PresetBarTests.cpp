@@ -233,9 +233,45 @@ TEST (PresetBar, AKeyWhoseFileIsOutOfReachIsShownAndKept)
 
     EXPECT_EQ (w.display(), " Travelling ");
     EXPECT_EQ (w.key(), "User/Travelling");
-    EXPECT_EQ (w.editor->slotPresetKeys[0], "User/Travelling");
+    EXPECT_EQ (w.editor->getEditorSlotKey (0), "User/Travelling");
 
     ASSERT_TRUE (away.moveFileTo (file));
+}
+
+TEST (PresetBar, SlotKeysReadOnAnotherThreadAreAlwaysWhole)
+{
+    // Another thread reads the window's slot keys while the message thread steps through the
+    // presets: every read is a whole key of the list (a ThreadSanitizer build checks the rest).
+    Window w;
+    juce::StringArray keys;
+
+    for (const auto& entry : makePresetStepList (w.processor->getPresetManager()->listPresetKeys()))
+        keys.add (entry.key);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 }, strangers { 0 };
+
+    std::thread reader ([&]
+    {
+        while (! stop.load())
+        {
+            const auto key = w.editor->getEditorSlotKey (0);
+            strangers += (key.isNotEmpty() && ! keys.contains (key)) ? 1 : 0;
+            ++reads;
+        }
+    });
+
+    while (reads.load() == 0)
+        std::this_thread::yield();
+
+    for (int step = 0; step < 24; ++step)
+        w.editor->stepPreset (+1);
+
+    stop.store (true);
+    reader.join();
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (strangers.load(), 0);
+    EXPECT_EQ (w.editor->getEditorSlotKey (0), w.processor->getSlotPresetKey (0));
 }
 
 TEST (PresetBrowser, FreshHomeOpensUnderTheHeaderAndFoldsInPlace)
@@ -324,7 +360,7 @@ TEST (PresetBrowser, ReopeningWithin220MsIsIgnored)
 
     // A browser closed any other way (here by a load) sets no block.
     w.editor->loadPresetByKey ("Factory/Kick Clip");
-    w.settle (20);
+    w.settle (250);   // and the timer has seen the load's new slot revision
     EXPECT_EQ (w.browser(), nullptr);
     w.editor->showPresetBrowser();
     w.settle (20);

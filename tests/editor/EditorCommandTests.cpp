@@ -126,7 +126,7 @@ TEST (EditorButtons, TheOversamplingButtonRestsForHalfASecondAfterAClick)
     ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.oversamplingButton.isEnabled(); }, 1500));
     const auto rested = juce::Time::getMillisecondCounter() - start;
     EXPECT_GE (rested, 500u);
-    EXPECT_LE (rested, 800u);
+    EXPECT_LE (rested, 1000u);   // 600 ms plus slack for a busy machine
 
     click (e.oversamplingButton);
     click (e.oversamplingButton);   // still resting

@@ -242,6 +242,15 @@ namespace
     void advancedComp (ShotWindow& w)  { advancedPage (w, 2); }
     void advancedMeter (ShotWindow& w) { advancedPage (w, 3); }
 
+    // Two switches clicked off, beside the ones still on.
+    void advancedSwitchesOff (ShotWindow& w)
+    {
+        advancedPage (w, 0);
+        w.editor->memoryToggle.triggerClick();
+        w.editor->staticBiasToggle.triggerClick();
+        pump (300);
+    }
+
     // The widest value texts each column can show.
     void advancedDriveExtremes (ShotWindow& w)
     {
@@ -292,6 +301,7 @@ namespace
         { "meters-moving", metersMoving },
         { "controls-at-ends", controlsAtTheirEnds },
         { "advanced-dsp", advancedDsp },
+        { "advanced-dsp-switches-off", advancedSwitchesOff },
         { "advanced-drive", advancedDrive },
         { "advanced-drive-extremes", advancedDriveExtremes },
         { "advanced-comp", advancedComp },

@@ -21,12 +21,9 @@ namespace
     constexpr int windowWidth = 752;
     constexpr int windowHeight = 480;
 
-    // Interface fades last 150 ms; this covers one with the loop's own delays.
-    constexpr int fadeMs = 400;
-
     // The oversampling button stays disabled for half a second after a click, plus up to one tick
-    // of the window's 100 ms timer.
-    constexpr int oversamplingHoldMs = 700;
+    // of the window's 100 ms timer; a busy machine runs that timer late.
+    constexpr int oversamplingHoldMs = 1000;
 
     bool isOn (float v)  { return v > 0.5f; }
     bool isOff (float v) { return v < 0.5f; }
@@ -97,22 +94,20 @@ TEST (EditorWindow, BypassButtonSwitchesTheHostsBypass)
 
     // The dim covers everything below the header while Bypass is on.
     const juce::Rectangle<int> belowHeader { 0, 64, windowWidth, windowHeight - 64 };
-    const auto before = meanBrightness (window.capturePluginArea ("bypass-before"), belowHeader);
+    const auto before = meanBrightness (window.settledPluginArea (belowHeader), belowHeader);
+    const auto brightness = [&] (const juce::Image& shot) { return meanBrightness (shot, belowHeader); };
 
     input.click (Controls::bypassButton.getCentre());
     EXPECT_TRUE (plugin.waitForValue ("Bypass", isOn));
     EXPECT_EQ (plugin.text ("Bypass"), "On");
-
-    MessageLoop::pump (fadeMs);
-    const auto dimmed = meanBrightness (window.capturePluginArea ("bypassed"), belowHeader);
+    EXPECT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return brightness (shot) < before * 0.5f; }))
+        << "no dim: " << before << " -> " << brightness (window.grabPluginArea());
     window.screenshot ("bypassed");
-    EXPECT_LT (dimmed, before * 0.5f) << before << " -> " << dimmed;
 
     input.click (Controls::bypassButton.getCentre());
     EXPECT_TRUE (plugin.waitForValue ("Bypass", isOff));
-
-    MessageLoop::pump (fadeMs);
-    EXPECT_NEAR (meanBrightness (window.capturePluginArea ("bypass-after"), belowHeader), before, before * 0.1f);
+    EXPECT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return std::abs (brightness (shot) - before) < before * 0.05f; }))
+        << "the dim stayed: " << before << " -> " << brightness (window.grabPluginArea());
 }
 
 TEST (EditorWindow, OversamplingCyclesFromTheDrawerAndTheHostFollowsItsLatency)
@@ -124,12 +119,11 @@ TEST (EditorWindow, OversamplingCyclesFromTheDrawerAndTheHostFollowsItsLatency)
     ASSERT_EQ (plugin.text ("Oversampling"), "ZERO");
     ASSERT_TRUE (plugin.waitForLatency (0));
 
-    const auto closed = window.capturePluginArea ("drawer-closed");
+    const auto closed = window.settledPluginArea (Controls::drawer);
     input.click (Controls::drawerButton.getCentre());
-    MessageLoop::pump (fadeMs);
-    const auto open = window.capturePluginArea ("drawer-open");
+    EXPECT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return changedShare (closed, shot, Controls::drawer) > 0.3f; }))
+        << "the drawer did not open";
     window.screenshot ("drawer-open");
-    EXPECT_GT (changedShare (closed, open, Controls::drawer), 0.3f) << "the drawer did not open";
 
     // ZERO -> HQ -> ULTRA -> ZERO; HQ and ULTRA report the same latency (4x at 48 kHz).
     const std::pair<const char*, int> steps[] = { { "HQ", 6 }, { "ULTRA", 6 }, { "ZERO", 0 } };
@@ -142,9 +136,9 @@ TEST (EditorWindow, OversamplingCyclesFromTheDrawerAndTheHostFollowsItsLatency)
         MessageLoop::pump (oversamplingHoldMs);
     }
 
-    // A second click within the button's hold does nothing: one step, not two.
-    input.click (Controls::oversamplingButton.getCentre());
-    input.click (Controls::oversamplingButton.getCentre());
+    // A second click 150 ms after the first, within the button's hold, does nothing: one step,
+    // not two.
+    input.clicks (Controls::oversamplingButton.getCentre(), 2, 150);
     EXPECT_TRUE (plugin.waitForText ("Oversampling", "HQ"));
     MessageLoop::pump (oversamplingHoldMs);
     EXPECT_EQ (plugin.text ("Oversampling"), "HQ");
@@ -160,16 +154,20 @@ TEST (EditorWindow, DrawerReopenedWhileItFadesOutShows)
     HostWindow window (plugin);
     XInput input (window);
 
+    const auto closed = window.settledPluginArea (Controls::drawer);
     input.click (Controls::drawerButton.getCentre());
-    MessageLoop::pump (fadeMs);
-    const auto open = window.capturePluginArea ("drawer-quick-open");
+    ASSERT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return changedShare (closed, shot, Controls::drawer) > 0.3f; }));
+    const auto open = window.settledPluginArea (Controls::drawer);
 
     // Closed, and opened again 40 ms into its 150 ms fade-out.
     input.clicks (Controls::drawerButton.getCentre(), 2, 40);
 
-    MessageLoop::pump (fadeMs);
-    const auto reopened = window.capturePluginArea ("drawer-quick-reopened");
-    EXPECT_LT (changedShare (open, reopened, Controls::drawer), 0.02f) << "the drawer did not come back";
+    // The reopened drawer can look right at once and still be hidden when the fade-out ends, so
+    // the check comes well after that end, on a picture that has stopped changing.
+    MessageLoop::pump (500);
+    const auto after = window.settledPluginArea (Controls::drawer);
+    HostWindow::save (after, "drawer-quick-reopened");
+    EXPECT_LT (changedShare (open, after, Controls::drawer), 0.02f) << "the drawer did not come back";
 }
 
 TEST (EditorWindow, ShortcutKeysReachTheWindow)
@@ -180,18 +178,18 @@ TEST (EditorWindow, ShortcutKeysReachTheWindow)
 
     // A click on the faceplate, away from every control, as a user gives the window the keys.
     input.click ({ 376, 460 });
-    const auto closed = window.capturePluginArea ("keys-before");
-
-    input.key ("b");
-    EXPECT_TRUE (plugin.waitForValue ("Bypass", isOn, 3000));
+    const auto closed = window.settledPluginArea (Controls::drawer);
 
     input.key ("i");
-    MessageLoop::pump (fadeMs);
-    EXPECT_GT (changedShare (closed, window.capturePluginArea ("keys-drawer"), Controls::drawer), 0.3f)
+    EXPECT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return changedShare (closed, shot, Controls::drawer) > 0.3f; }))
         << "i did not open the drawer";
 
+    input.key ("b");
+    EXPECT_TRUE (plugin.waitForValue ("Bypass", isOn));
+    window.capturePluginArea ("keys-drawer-bypassed");
+
     input.key ("B");
-    EXPECT_TRUE (plugin.waitForValue ("Bypass", isOff, 3000));
+    EXPECT_TRUE (plugin.waitForValue ("Bypass", isOff));
 }
 
 TEST (EditorWindow, VerticalDragOnDriveMovesTheHostsDrive)
@@ -301,24 +299,36 @@ TEST (EditorWindow, ValuesStayWhenTheWindowClosesAndReopens)
         ASSERT_TRUE (plugin.waitForText ("Ceiling", "-6.00 dB"));
         ASSERT_GT (plugin.value ("Drive"), 0.2f);
 
-        // Past the value read-outs' 2.5 s hold and fade.
-        MessageLoop::pump (3500);
+        // Well past the value read-outs' 2.5 s hold and 0.5 s fade, even with late timers.
+        MessageLoop::pump (4500);
         values = plugin.allValues();
-        shown = window.capturePluginArea ("before-closing");
+        shown = window.settledPluginArea ({ 0, 0, windowWidth, windowHeight });
+        HostWindow::save (shown, "before-closing");
     }
 
     MessageLoop::pump (300);
     EXPECT_EQ (plugin.allValues(), values) << "closing the window changed a value";
 
     HostWindow reopened (plugin);
-    MessageLoop::pump (fadeMs);
     EXPECT_EQ (plugin.allValues(), values) << "opening the window changed a value";
 
     // It shows what it showed: the same knob positions, the same dim.
+    const juce::Rectangle<int> areas[] = { Controls::driveKnob, Controls::ceilingKnob, Controls::bypassButton,
+                                           { 0, 64, windowWidth, windowHeight - 64 } };
+    const auto showsTheSame = [&] (const juce::Image& shot)
+    {
+        for (const auto& area : areas)
+            if (changedShare (shown, shot, area) >= 0.02f)
+                return false;
+
+        return true;
+    };
+
+    EXPECT_TRUE (reopened.waitForPicture (showsTheSame));
     const auto again = reopened.capturePluginArea ("after-reopening");
-    for (const auto& area : { Controls::driveKnob, Controls::ceilingKnob, Controls::bypassButton,
-                              juce::Rectangle<int> (0, 64, windowWidth, windowHeight - 64) })
+    for (const auto& area : areas)
         EXPECT_LT (changedShare (shown, again, area), 0.02f) << area.toString();
+    EXPECT_EQ (plugin.allValues(), values) << "the reopened window changed a value";
 }
 
 TEST (EditorWindow, TwoInstancesPlayWhileOneWindowCloses)
@@ -385,21 +395,22 @@ TEST (EditorWindow, ClosingOneWindowLetsAnotherFinishItsFade)
     XInput input (secondWindow);
 
     // The drawer fully open, for reference, then closed again.
+    const auto closed = secondWindow.settledPluginArea (Controls::drawer);
     input.click (Controls::drawerButton.getCentre());
-    MessageLoop::pump (fadeMs);
-    const auto open = secondWindow.capturePluginArea ("fade-open");
+    ASSERT_TRUE (secondWindow.waitForPicture ([&] (const juce::Image& shot) { return changedShare (closed, shot, Controls::drawer) > 0.3f; }));
+    const auto open = secondWindow.settledPluginArea (Controls::drawer);
     input.click (Controls::drawerButton.getCentre());
-    MessageLoop::pump (fadeMs);
+    ASSERT_TRUE (secondWindow.waitForPicture ([&] (const juce::Image& shot) { return changedShare (closed, shot, Controls::drawer) < 0.02f; }));
 
     // Opened again, and the other window closes 30 ms into the 150 ms fade.
     XInput quick (secondWindow, 0);
     quick.click (Controls::drawerButton.getCentre());
     MessageLoop::pump (30);
     firstWindow.close();
-    MessageLoop::pump (fadeMs);
 
-    const auto after = secondWindow.capturePluginArea ("fade-after-other-closed");
-    EXPECT_LT (changedShare (open, after, Controls::drawer), 0.02f) << "the drawer stopped half faded";
+    EXPECT_TRUE (secondWindow.waitForPicture ([&] (const juce::Image& shot) { return changedShare (open, shot, Controls::drawer) < 0.02f; }, 3000))
+        << "the drawer stopped half faded";
+    secondWindow.capturePluginArea ("fade-after-other-closed");
 }
 
 // The latency a DAW compensates for arrives through the plug-in's message loop.

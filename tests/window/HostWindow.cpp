@@ -123,9 +123,57 @@ juce::File HostWindow::screenshot (const juce::String& name) const
 
 juce::Image HostWindow::capturePluginArea (const juce::String& name) const
 {
-    const auto image = XDisplay::grabScreen (pluginScreenBounds());
+    const auto image = grabPluginArea();
     save (image, name);
     return image;
+}
+
+juce::Image HostWindow::grabPluginArea() const
+{
+    return XDisplay::grabScreen (pluginScreenBounds());
+}
+
+bool HostWindow::waitForPicture (const std::function<bool (const juce::Image&)>& check, int timeoutMs) const
+{
+    return MessageLoop::pumpUntil ([&]
+    {
+        const auto shot = grabPluginArea();
+        return shot.isValid() && check (shot);
+    }, timeoutMs);
+}
+
+juce::Image HostWindow::settledPluginArea (juce::Rectangle<int> watched, int timeoutMs) const
+{
+    constexpr int stillForMs = 150;
+
+    const auto same = [watched] (const juce::Image& a, const juce::Image& b)
+    {
+        const auto area = watched.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return ! area.isEmpty();
+    };
+
+    const auto start = juce::Time::getMillisecondCounter();
+    auto previous = grabPluginArea();
+
+    while (juce::Time::getMillisecondCounter() - start < static_cast<juce::uint32> (timeoutMs))
+    {
+        MessageLoop::pump (stillForMs);
+        auto current = grabPluginArea();
+
+        if (previous.isValid() && current.isValid() && same (previous, current))
+            return current;
+
+        previous = current;
+    }
+
+    ADD_FAILURE() << "the window never stood still in " << watched.toString();
+    return {};
 }
 
 juce::File HostWindow::save (const juce::Image& image, const juce::String& name)

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 // A DAW's plug-in window: a desktop window with a title bar holding the editor that the hosted
@@ -43,17 +44,30 @@ public:
     // <build>/window-shots/<name>.png and returns the file.
     juce::File screenshot (const juce::String& name) const;
 
-    // The plug-in's area of the screen as an image for pixel checks, also saved as
-    // <build>/window-shots/<name>.png.
+    // The plug-in's area of the screen as an image for pixel checks (editor coordinates), also
+    // saved as <build>/window-shots/<name>.png.
     juce::Image capturePluginArea (const juce::String& name) const;
+
+    // The same without saving.
+    juce::Image grabPluginArea() const;
+
+    // Runs the loop until the plug-in's area of the screen passes the check; false when the
+    // timeout passes first. Use it for everything a fade or a repaint brings: on a busy machine
+    // the plug-in's timers run late.
+    bool waitForPicture (const std::function<bool (const juce::Image&)>& check, int timeoutMs = 5000) const;
+
+    // The plug-in's area once the watched part (editor coordinates) has stopped changing: two
+    // pictures 150 ms apart agree. An invalid image when it never settles within the timeout.
+    juce::Image settledPluginArea (juce::Rectangle<int> watched, int timeoutMs = 5000) const;
+
+    // Saves a picture to <build>/window-shots/<name>.png.
+    static juce::File save (const juce::Image& image, const juce::String& name);
 
     // The folder screenshots go to.
     static juce::File shotFolder();
 
 private:
     struct Frame;
-
-    static juce::File save (const juce::Image& image, const juce::String& name);
 
     HostedPlugin& plugin;
     std::unique_ptr<juce::AudioProcessorEditor> view;

@@ -24,21 +24,24 @@
 // - HostWindow: the editor in a desktop window with a title bar; waits until the plug-in's own X
 //   window is on the screen; close() (or the destructor) deletes the editor before the window.
 //   Open a second HostWindow of the same plug-in after close() to reopen. Screenshots of the
-//   real screen, and the plug-in's area read back as a juce::Image for pixel checks.
+//   real screen, the plug-in's area read back as a juce::Image for pixel checks, polls of it
+//   (waitForPicture) and a picture once it stands still (settledPluginArea).
 // - XInput: click, doubleClick, drag, type, key, moveTo; the loop runs after every event.
 // - AudioPump: an audio thread running processBlock of several plug-ins while windows come and go.
 // - MessageLoop: pump (ms) and pumpUntil (condition, timeout).
 // - XDisplay: the X server's view (window ids, screen bounds, the window under the pointer).
 //
-// Every window test program runs on a display of its own (run-on-private-display.sh, through
-// briskotane_add_window_test in tests/CMakeLists.txt), so its pointer, focus and windows are not
-// shared with any other test running at the same time. Add a test file to the window_tests source
-// list there, or make a program of its own with briskotane_add_window_test.
+// Every test program runs on an X display of its own (run-on-private-display.sh, registered by
+// briskotane_add_test in tests/CMakeLists.txt), so its pointer, focus and windows are not shared
+// with any other test running at the same time. Add a test file to the window_tests source list
+// there, or make a program of its own with briskotane_add_window_test.
 //
 // Rules that keep these tests honest and stable:
 // - Wait for effects with the polls; give a drag or a typed entry the loop between events
 //   (XInput does), and never sleep without pumping the loop: the plug-in's interface runs in it.
-// - A window that shows a fade or an animation needs its duration pumped before a screenshot.
+// - Check what a fade or a repaint brings with HostWindow::waitForPicture, or take a reference
+//   picture with settledPluginArea: a fixed pause before a screenshot flakes on a busy machine,
+//   where the plug-in's timers run late.
 // - Keep every plug-in alive (and its AudioPump stopped) until its windows are closed.
 
 #include "window/AudioPump.h"

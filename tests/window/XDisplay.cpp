@@ -11,10 +11,26 @@ namespace
     // Before main, so the atoms exist when either JUCE in the process connects.
     [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
 
+    // Closed at exit, so a leak-checking build finds nothing left open.
+    struct Connection
+    {
+        Connection() : display (XOpenDisplay (nullptr)) {}
+        ~Connection()
+        {
+            if (display != nullptr)
+                XCloseDisplay (display);
+        }
+
+        Connection (const Connection&) = delete;
+        Connection& operator= (const Connection&) = delete;
+
+        Display* const display;
+    };
+
     Display* display()
     {
-        static Display* const connection = XOpenDisplay (nullptr);
-        return connection;
+        static Connection connection;
+        return connection.display;
     }
 
     // Errors such as BadWindow for a window that has just gone are answers here, not faults.

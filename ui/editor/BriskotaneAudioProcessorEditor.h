@@ -292,7 +292,7 @@ public:
     PresetManager* presetManager;
     bool presetListLoaded = false;
     std::atomic<bool> presetLoadInProgress { false };
-    juce::String slotPresetKeys[2];
+    juce::String slotPresetKeys[2];   // only through getEditorSlotKey / setEditorSlotKey
     std::vector<PresetBrowserEntry> presetEntries;
     std::map<juce::String, bool> expandedPresetGroups;
     juce::Component::SafePointer<juce::Component> presetCallout;

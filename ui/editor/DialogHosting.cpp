@@ -7,6 +7,8 @@
 #include "ui/kit/PresetNameContent.h"
 #include "ui/kit/ShowEmbeddedDialog.h"
 
+#include <algorithm>
+
 void BriskotaneAudioProcessorEditor::addDialogOverlay (std::unique_ptr<juce::Component>& host)
 {
     if (host == nullptr)
