@@ -298,6 +298,7 @@ public:
     juce::Component::SafePointer<juce::Component> presetCallout;
     juce::Component::SafePointer<juce::Component> stateMenuCallout;
     juce::uint32 presetBrowserReopenTime = 0;
+    int presetBrowserOpenedAtRevision = -1;   // slot revision when the open browser was opened
     InfoPanelAutoCloser infoPanelAutoCloser { this };
     int lastInputChannels = -1;
     int lastOutputChannels = -1;
