@@ -139,6 +139,126 @@ namespace
 
         return { f0, f1 };
     }
+
+    using Double2 = double __attribute__ ((vector_size (16)));
+    using Float2 = float __attribute__ ((vector_size (8)));
+
+    // A value of each channel rounded to float, as the float engine hands it from one filter
+    // record to the next.
+    inline Double2 throughFloat (Double2 v) noexcept
+    {
+        return __builtin_convertvector (__builtin_convertvector (v, Float2), Double2);
+    }
+
+    // One filter record for both channels in the two lanes of one register: the channels'
+    // records are designed alike, so one set of coefficients serves both. Biquad::process's
+    // arithmetic in each lane.
+    struct BiquadPair
+    {
+        double b0, b1, b2, a1, a2;
+        Double2 z1, z2;
+
+        static bool alike (const Biquad& l, const Biquad& r) noexcept
+        {
+            return l.b0 == r.b0 && l.b1 == r.b1 && l.b2 == r.b2 && l.a1 == r.a1 && l.a2 == r.a2;
+        }
+
+        static BiquadPair of (const Biquad& l, const Biquad& r) noexcept
+        {
+            return { l.b0, l.b1, l.b2, l.a1, l.a2, Double2 { l.z1, r.z1 }, Double2 { l.z2, r.z2 } };
+        }
+
+        Double2 process (Double2 in) noexcept
+        {
+            const auto y = b0 * in + z1;
+            z1 = b1 * in - a1 * y + z2;
+            z2 = b2 * in - a2 * y;
+            return throughFloat (y);
+        }
+
+        void storeTo (Biquad& l, Biquad& r) const noexcept
+        {
+            l.z1 = z1[0];
+            l.z2 = z2[0];
+            r.z1 = z1[1];
+            r.z2 = z2[1];
+        }
+    };
+
+    // Both float channels through the last pass with their filter records in lanes: the same
+    // samples as runSteadyPair (a 0 dB section with clear memory gives its input back exactly
+    // and stays clear, so a section either channel needs runs on both).
+    std::pair<ChannelPass<float>, ChannelPass<float>> runSteadyPairInLanes (ChannelPass<float> f0, ChannelPass<float> f1,
+                                                                            int numSamples, const HostIndex& hostIndex,
+                                                                            const HostValues& host, bool postOn) noexcept
+    {
+        auto peak1 = BiquadPair::of (f0.peak1, f1.peak1);
+        auto peak2 = BiquadPair::of (f0.peak2, f1.peak2);
+        auto toneLow = BiquadPair::of (f0.toneLow, f1.toneLow);
+        auto lowCut = BiquadPair::of (f0.lowCutAfter, f1.lowCutAfter);
+        auto dc = BiquadPair::of (f0.dcBlocker, f1.dcBlocker);
+        const auto usePeak1 = f0.usePeak1 || f1.usePeak1;
+        const auto usePeak2 = f0.usePeak2 || f1.usePeak2;
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const auto j = hostIndex (k);
+            const auto c = juce::jmax (host.ceilings[j], 1.0e-7f);
+            const auto x0 = f0.divided[k], x1 = f1.divided[k];
+            auto wet0 = x0, wet1 = x1;
+
+            if (host.driven)
+            {
+                auto y = Double2 { f0.shapedOut[k], f1.shapedOut[k] };
+
+                if (usePeak1)
+                    y = peak1.process (y);
+
+                if (usePeak2)
+                    y = peak2.process (y);
+
+                if (host.toneLowPassOn[j] != 0)
+                    y = toneLow.process (y);
+
+                const auto y0 = static_cast<float> (y[0]), y1 = static_cast<float> (y[1]);
+                wet0 = (x0 + (y0 - x0) * host.wet[j]) * host.level[j];
+                wet1 = (x1 + (y1 - x1) * host.wet[j]) * host.level[j];
+            }
+
+            const auto blocked = dc.process (Double2 { wet0, wet1 });
+            const auto shaped0 = juce::jlimit (-1.0f, 1.0f, wet0 + (static_cast<float> (blocked[0]) - wet0) * f0.dcBlend);
+            const auto shaped1 = juce::jlimit (-1.0f, 1.0f, wet1 + (static_cast<float> (blocked[1]) - wet1) * f1.dcBlend);
+            f0.shapedOut[k] = shaped0;
+            f1.shapedOut[k] = shaped1;
+
+            auto out0 = shaped0 == x0 ? f0.in[k] : c * shaped0;
+            auto out1 = shaped1 == x1 ? f1.in[k] : c * shaped1;
+
+            if (postOn)
+            {
+                const auto cut = lowCut.process (Double2 { out0, out1 });
+                out0 = static_cast<float> (cut[0]);
+                out1 = static_cast<float> (cut[1]);
+            }
+
+            f0.out[k] = juce::jlimit (-c, c, out0);
+            f1.out[k] = juce::jlimit (-c, c, out1);
+        }
+
+        peak1.storeTo (f0.peak1, f1.peak1);
+        peak2.storeTo (f0.peak2, f1.peak2);
+        toneLow.storeTo (f0.toneLow, f1.toneLow);
+        lowCut.storeTo (f0.lowCutAfter, f1.lowCutAfter);
+        dc.storeTo (f0.dcBlocker, f1.dcBlocker);
+        return { f0, f1 };
+    }
+
+    bool recordsAlike (const ChannelPass<float>& f0, const ChannelPass<float>& f1) noexcept
+    {
+        return BiquadPair::alike (f0.peak1, f1.peak1) && BiquadPair::alike (f0.peak2, f1.peak2)
+               && BiquadPair::alike (f0.toneLow, f1.toneLow) && BiquadPair::alike (f0.lowCutAfter, f1.lowCutAfter)
+               && BiquadPair::alike (f0.dcBlocker, f1.dcBlocker);
+    }
 } // namespace
 
 // Tone peaks per mode in ClipMode order: the colour each mode adds as the drive rises.
@@ -958,7 +1078,16 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
     if (dcSteady)
     {
         // Nothing is shared between the channels then, so each runs through the block alone.
-        if (stereo)
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            if (stereo && recordsAlike (pass0, pass1))
+                std::tie (pass0, pass1) = runSteadyPairInLanes (pass0, pass1, numSamples, hostIndex, host, postOn);
+            else if (stereo)
+                std::tie (pass0, pass1) = runSteadyPair (pass0, pass1, numSamples, hostIndex, host, postOn);
+            else
+                pass0 = runSteadyChannel (pass0, numSamples, hostIndex, host, postOn);
+        }
+        else if (stereo)
             std::tie (pass0, pass1) = runSteadyPair (pass0, pass1, numSamples, hostIndex, host, postOn);
         else
             pass0 = runSteadyChannel (pass0, numSamples, hostIndex, host, postOn);
