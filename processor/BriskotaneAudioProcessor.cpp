@@ -147,16 +147,12 @@ void BriskotaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     // sample-exactly with plain delay lines.
     const auto makeOversampler = [this] (int stages)
     {
-        auto os = std::make_unique<juce::dsp::Oversampling<float>> (static_cast<size_t> (preparedChannels));
-        os->setUsingIntegerLatency (true);
-        os->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, 0.05f, -90.0f, 0.06f, -75.0f);
+        std::vector<PolyphaseOversampler<float>::StageDesign> designs { { 0.05f, -90.0f, 0.06f, -75.0f } };
 
         if (stages > 1)
-            os->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, 0.10f, -80.0f, 0.12f, -65.0f);
+            designs.push_back ({ 0.10f, -80.0f, 0.12f, -65.0f });
 
-        os->initProcessing (static_cast<size_t> (preparedBlockSize));
-        os->reset();
-        return os;
+        return std::make_unique<PolyphaseOversampler<float>> (preparedChannels, designs, preparedBlockSize);
     };
 
     oversampler2x = makeOversampler (1);

@@ -80,7 +80,7 @@ public:
     static int factorForChoice (int choice) noexcept;
     int effectiveFactorFor (int choice) const noexcept;
     int oversamplerLatency (int factor) const noexcept;
-    juce::dsp::Oversampling<float>* oversamplerFor (int factor) const noexcept;
+    PolyphaseOversampler<float>* oversamplerFor (int factor) const noexcept;
     int latencyForChoice (int choice) const noexcept;
     int alignmentDelay() const noexcept;
     int getReportedLatency() const noexcept;
@@ -278,8 +278,8 @@ public:
     Ramp faultFadeRamp;
 
     // 18. Oversampling
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler2x;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler4x;
+    std::unique_ptr<PolyphaseOversampler<float>> oversampler2x;
+    std::unique_ptr<PolyphaseOversampler<float>> oversampler4x;
     int currentOversamplingChoice = 0;
     int effectiveFactor = 1;
     int pathLatency = 0;

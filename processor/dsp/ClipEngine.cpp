@@ -7,7 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <type_traits>
 #include <utility>
+
+// The double instance (the reference the float engine is measured against) works the float
+// settings and constants in double: those promotions are meant.
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
 
 namespace
 {
@@ -39,16 +44,17 @@ namespace
     };
 
     // Everything one channel needs in the last pass of the clip stage.
+    template <typename Sample>
     struct ChannelPass
     {
         int channel;
         Biquad peak1, peak2, toneLow, lowCutAfter, dcBlocker;
         bool usePeak1, usePeak2;
-        float dcBlend;
-        const float* divided;
-        float* shapedOut;
-        const float* in;
-        float* out;
+        Sample dcBlend;
+        const Sample* divided;
+        Sample* shapedOut;
+        const Sample* in;
+        Sample* out;
     };
 
     // What the host-rate lists give the last pass per host sample.
@@ -63,10 +69,10 @@ namespace
 
     // One engine sample of one channel in the last pass: tone filters, wet mix, the DC stage
     // (given, as it differs while a cross-fade runs), the ceiling and the post low-cut.
-    template <typename DcStage>
-    inline void clipOneSample (ChannelPass& f, int k, size_t j, const HostValues& host, bool postOn, DcStage&& dcStage) noexcept
+    template <typename Sample, typename DcStage>
+    inline void clipOneSample (ChannelPass<Sample>& f, int k, size_t j, const HostValues& host, bool postOn, DcStage&& dcStage) noexcept
     {
-        const auto c = juce::jmax (host.ceilings[j], 1.0e-7f);
+        const Sample c = juce::jmax (host.ceilings[j], 1.0e-7f);
         const auto x = f.divided[k];
         auto wetOut = x;
 
@@ -86,7 +92,7 @@ namespace
             wetOut = (x + (y - x) * host.wet[j]) * host.level[j];
         }
 
-        const auto shaped = juce::jlimit (-1.0f, 1.0f, dcStage (f, wetOut));
+        const auto shaped = juce::jlimit<Sample> (-1.0f, 1.0f, dcStage (f, wetOut));
         f.shapedOut[k] = shaped; // for the gain reduction after the pass
 
         auto out = shaped == x ? f.in[k] : c * shaped;
@@ -98,7 +104,8 @@ namespace
     }
 
     // The DC stage without a cross-fade and with an idle blend: one blocker, one blend amount.
-    float steadyDcStage (ChannelPass& p, float v) noexcept
+    template <typename Sample>
+    Sample steadyDcStage (ChannelPass<Sample>& p, Sample v) noexcept
     {
         const auto blocked = p.dcBlocker.process (v);
         return v + (blocked - v) * p.dcBlend;
@@ -107,33 +114,155 @@ namespace
     // A whole channel through the last pass with a steady DC stage. The bundle comes in and goes
     // out by value: a local that nothing else can point at, so its filter memories stay in
     // registers between samples.
-    ChannelPass runSteadyChannel (ChannelPass f, int numSamples, const HostIndex& hostIndex, const HostValues& host,
-                                  bool postOn) noexcept
+    template <typename Sample>
+    ChannelPass<Sample> runSteadyChannel (ChannelPass<Sample> f, int numSamples, const HostIndex& hostIndex, const HostValues& host,
+                                          bool postOn) noexcept
     {
         for (int k = 0; k < numSamples; ++k)
-            clipOneSample (f, k, hostIndex (k), host, postOn, steadyDcStage);
+            clipOneSample (f, k, hostIndex (k), host, postOn, steadyDcStage<Sample>);
 
         return f;
     }
 
     // Both channels side by side: their filter recursions are independent, so one can run
     // while the other waits on its last result.
-    std::pair<ChannelPass, ChannelPass> runSteadyPair (ChannelPass f0, ChannelPass f1, int numSamples, const HostIndex& hostIndex,
-                                                       const HostValues& host, bool postOn) noexcept
+    template <typename Sample>
+    std::pair<ChannelPass<Sample>, ChannelPass<Sample>> runSteadyPair (ChannelPass<Sample> f0, ChannelPass<Sample> f1, int numSamples,
+                                                                       const HostIndex& hostIndex, const HostValues& host, bool postOn) noexcept
     {
         for (int k = 0; k < numSamples; ++k)
         {
             const auto j = hostIndex (k);
-            clipOneSample (f0, k, j, host, postOn, steadyDcStage);
-            clipOneSample (f1, k, j, host, postOn, steadyDcStage);
+            clipOneSample (f0, k, j, host, postOn, steadyDcStage<Sample>);
+            clipOneSample (f1, k, j, host, postOn, steadyDcStage<Sample>);
         }
 
         return { f0, f1 };
     }
+
+    using Double2 = double __attribute__ ((vector_size (16)));
+    using Float2 = float __attribute__ ((vector_size (8)));
+
+    // A value of each channel rounded to float, as the float engine hands it from one filter
+    // record to the next.
+    inline Double2 throughFloat (Double2 v) noexcept
+    {
+        return __builtin_convertvector (__builtin_convertvector (v, Float2), Double2);
+    }
+
+    // One filter record for both channels in the two lanes of one register: the channels'
+    // records are designed alike, so one set of coefficients serves both. Biquad::process's
+    // arithmetic in each lane.
+    struct BiquadPair
+    {
+        double b0, b1, b2, a1, a2;
+        Double2 z1, z2;
+
+        static bool alike (const Biquad& l, const Biquad& r) noexcept
+        {
+            return l.b0 == r.b0 && l.b1 == r.b1 && l.b2 == r.b2 && l.a1 == r.a1 && l.a2 == r.a2;
+        }
+
+        static BiquadPair of (const Biquad& l, const Biquad& r) noexcept
+        {
+            return { l.b0, l.b1, l.b2, l.a1, l.a2, Double2 { l.z1, r.z1 }, Double2 { l.z2, r.z2 } };
+        }
+
+        Double2 process (Double2 in) noexcept
+        {
+            const auto y = b0 * in + z1;
+            z1 = b1 * in - a1 * y + z2;
+            z2 = b2 * in - a2 * y;
+            return throughFloat (y);
+        }
+
+        void storeTo (Biquad& l, Biquad& r) const noexcept
+        {
+            l.z1 = z1[0];
+            l.z2 = z2[0];
+            r.z1 = z1[1];
+            r.z2 = z2[1];
+        }
+    };
+
+    // Both float channels through the last pass with their filter records in lanes: the same
+    // samples as runSteadyPair (a 0 dB section with clear memory gives its input back exactly
+    // and stays clear, so a section either channel needs runs on both).
+    std::pair<ChannelPass<float>, ChannelPass<float>> runSteadyPairInLanes (ChannelPass<float> f0, ChannelPass<float> f1,
+                                                                            int numSamples, const HostIndex& hostIndex,
+                                                                            const HostValues& host, bool postOn) noexcept
+    {
+        auto peak1 = BiquadPair::of (f0.peak1, f1.peak1);
+        auto peak2 = BiquadPair::of (f0.peak2, f1.peak2);
+        auto toneLow = BiquadPair::of (f0.toneLow, f1.toneLow);
+        auto lowCut = BiquadPair::of (f0.lowCutAfter, f1.lowCutAfter);
+        auto dc = BiquadPair::of (f0.dcBlocker, f1.dcBlocker);
+        const auto usePeak1 = f0.usePeak1 || f1.usePeak1;
+        const auto usePeak2 = f0.usePeak2 || f1.usePeak2;
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const auto j = hostIndex (k);
+            const auto c = juce::jmax (host.ceilings[j], 1.0e-7f);
+            const auto x0 = f0.divided[k], x1 = f1.divided[k];
+            auto wet0 = x0, wet1 = x1;
+
+            if (host.driven)
+            {
+                auto y = Double2 { f0.shapedOut[k], f1.shapedOut[k] };
+
+                if (usePeak1)
+                    y = peak1.process (y);
+
+                if (usePeak2)
+                    y = peak2.process (y);
+
+                if (host.toneLowPassOn[j] != 0)
+                    y = toneLow.process (y);
+
+                const auto y0 = static_cast<float> (y[0]), y1 = static_cast<float> (y[1]);
+                wet0 = (x0 + (y0 - x0) * host.wet[j]) * host.level[j];
+                wet1 = (x1 + (y1 - x1) * host.wet[j]) * host.level[j];
+            }
+
+            const auto blocked = dc.process (Double2 { wet0, wet1 });
+            const auto shaped0 = juce::jlimit (-1.0f, 1.0f, wet0 + (static_cast<float> (blocked[0]) - wet0) * f0.dcBlend);
+            const auto shaped1 = juce::jlimit (-1.0f, 1.0f, wet1 + (static_cast<float> (blocked[1]) - wet1) * f1.dcBlend);
+            f0.shapedOut[k] = shaped0;
+            f1.shapedOut[k] = shaped1;
+
+            auto out0 = shaped0 == x0 ? f0.in[k] : c * shaped0;
+            auto out1 = shaped1 == x1 ? f1.in[k] : c * shaped1;
+
+            if (postOn)
+            {
+                const auto cut = lowCut.process (Double2 { out0, out1 });
+                out0 = static_cast<float> (cut[0]);
+                out1 = static_cast<float> (cut[1]);
+            }
+
+            f0.out[k] = juce::jlimit (-c, c, out0);
+            f1.out[k] = juce::jlimit (-c, c, out1);
+        }
+
+        peak1.storeTo (f0.peak1, f1.peak1);
+        peak2.storeTo (f0.peak2, f1.peak2);
+        toneLow.storeTo (f0.toneLow, f1.toneLow);
+        lowCut.storeTo (f0.lowCutAfter, f1.lowCutAfter);
+        dc.storeTo (f0.dcBlocker, f1.dcBlocker);
+        return { f0, f1 };
+    }
+
+    bool recordsAlike (const ChannelPass<float>& f0, const ChannelPass<float>& f1) noexcept
+    {
+        return BiquadPair::alike (f0.peak1, f1.peak1) && BiquadPair::alike (f0.peak2, f1.peak2)
+               && BiquadPair::alike (f0.toneLow, f1.toneLow) && BiquadPair::alike (f0.lowCutAfter, f1.lowCutAfter)
+               && BiquadPair::alike (f0.dcBlocker, f1.dcBlocker);
+    }
 } // namespace
 
 // Tone peaks per mode in ClipMode order: the colour each mode adds as the drive rises.
-const std::array<ClipEngine::ToneEqRow, ClipEngine::numModes> ClipEngine::toneEqTable { {
+const std::array<ClipEngineDesigns::ToneEqRow, ClipEngineDesigns::numModes> ClipEngineDesigns::toneEqTable { {
     { 0.8f, 2800.0f, 0.65f, 0.0f, 1000.0f, 0.707f },   // Hard
     { 0.0f, 1000.0f, 0.707f, -0.4f, 9000.0f, 0.65f },  // Soft
     { 1.55f, 1500.0f, 0.5f, 0.0f, 1000.0f, 0.707f },   // Tube
@@ -147,7 +276,8 @@ const std::array<ClipEngine::ToneEqRow, ClipEngine::numModes> ClipEngine::toneEq
 } };
 
 //==============================================================================
-void ClipEngine::prepare (double sampleRate, int maxBlockSize, float engineRate, const EngineRamps& ramps)
+template <typename Sample>
+void BasicClipEngine<Sample>::prepare (double sampleRate, int maxBlockSize, float engineRate, const EngineRamps& ramps)
 {
     const auto size = static_cast<size_t> (juce::jmax (1, maxBlockSize));
 
@@ -172,7 +302,7 @@ void ClipEngine::prepare (double sampleRate, int maxBlockSize, float engineRate,
         list->assign (size, 0.0f);
 
     const auto rate = static_cast<float> (sampleRate > 0.0 ? sampleRate : 44100.0);
-    const juce::dsp::ProcessSpec spec { static_cast<double> (rate), static_cast<juce::uint32> (size), 1 };
+    filterRate = static_cast<double> (rate);
 
     // Cutoffs from the present parameter values, kept inside what the filters can do at this rate.
     const auto hpf = juce::jmax (ramps.hpfFreqRamp.getCurrentValue(), 5.0f);
@@ -181,19 +311,9 @@ void ClipEngine::prepare (double sampleRate, int maxBlockSize, float engineRate,
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        hpfFilter[ch].setType (juce::dsp::StateVariableTPTFilterType::highpass);
-        lpfFilter[ch].setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-
-        for (auto* filter : { &hpfFilter[ch], &lpfFilter[ch] })
-        {
-            filter->prepare (spec);
-            filter->setResonance (0.707f);
-        }
-
-        hpfFilter[ch].setCutoffFrequency (hpf);
-        lpfFilter[ch].setCutoffFrequency (lpf);
-        hpfFilter[ch].reset();
-        lpfFilter[ch].reset();
+        hpfFilter[ch] = {};
+        lpfFilter[ch] = {};
+        setPreStageCutoffs (ch, hpf, lpf);
 
         preLowCut[ch].invalidate();
         postLowCut[ch].invalidate();
@@ -207,7 +327,8 @@ void ClipEngine::prepare (double sampleRate, int maxBlockSize, float engineRate,
     prepareDcBlockers (engineRate);
 }
 
-bool ClipEngine::listsHold (int numSamples) const noexcept
+template <typename Sample>
+bool BasicClipEngine<Sample>::listsHold (int numSamples) const noexcept
 {
     const auto n = static_cast<size_t> (juce::jmax (0, numSamples));
 
@@ -220,16 +341,21 @@ bool ClipEngine::listsHold (int numSamples) const noexcept
 }
 
 //==============================================================================
-void ClipEngine::setPreStageCutoffs (int channel, float hpCutoff, float lpCutoff) noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::setPreStageCutoffs (int channel, float hpCutoff, float lpCutoff) noexcept
 {
+    // Both at a Q of 0.707: a plain Butterworth response.
+    const auto resonance = static_cast<Sample> (0.707f);
+
     if (hpCutoff > 0.0f)
-        hpfFilter[channel].setCutoffFrequency (hpCutoff);
+        hpfFilter[channel].setCutoff (hpCutoff, filterRate, resonance);
 
     if (lpCutoff > 0.0f)
-        lpfFilter[channel].setCutoffFrequency (lpCutoff);
+        lpfFilter[channel].setCutoff (lpCutoff, filterRate, resonance);
 }
 
-void ClipEngine::preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate) noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float hostRate) noexcept
 {
     const auto numSamples = chunk.getNumSamples();
     const auto stereo = isStereo (chunk.getNumChannels());
@@ -256,7 +382,7 @@ void ClipEngine::preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, 
     // which they are read does not matter).
     auto& lists = clipLists;
     const auto n = static_cast<size_t> (numSamples);
-    const auto fill = [numSamples] (Ramp& ramp, float* dest)
+    const auto fill = [numSamples] (EngineRamps::Ramp& ramp, float* dest)
     {
         if (! ramp.isSmoothing())
             std::fill (dest, dest + numSamples, ramp.getTargetValue());
@@ -277,6 +403,7 @@ void ClipEngine::preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, 
     fill (ramps.sideGainRamp, sides);
     fill (ramps.hpfEnableRamp, hpOn);
     fill (ramps.lpfEnableRamp, lpOn);
+    ceilingSteady = ! ramps.ceilingRamp.isSmoothing();
     fill (ramps.ceilingRamp, ceilingGains.data());
     fill (ramps.driveRamp, driveValues.data());
     fill (ramps.outputGainRamp, outputGains.data());
@@ -312,24 +439,39 @@ void ClipEngine::preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, 
             left[i] = gains[i] * left[i];
     }
 
-    float* channels[2] { left, right };
+    Sample* channels[2] { left, right };
 
-    const auto filterSample = [this, hpOn, lpOn] (int ch, int i, float x)
+    // Each filter keeps running while faded out, so it is warm when it fades back in.
+    const auto filterSample = [hpOn, lpOn] (TptFilter<Sample>& hp, TptFilter<Sample>& lp, int i, Sample x)
     {
-        x = x + (hpfFilter[ch].processSample (0, x) - x) * hpOn[i];
-        return x + (lpfFilter[ch].processSample (0, x) - x) * lpOn[i];
+        x = x + (hp.template process<true> (x) - x) * hpOn[i];
+        return x + (lp.template process<false> (x) - x) * lpOn[i];
     };
 
     if (! hpMoving && ! lpMoving)
     {
-        for (int ch = 0; ch < numFilterChannels; ++ch)
-        {
-            auto* data = channels[ch];
+        // On local copies (a member could share memory with the samples, so it would be stored
+        // and reloaded every sample), both channels in one loop so their recursions overlap.
+        auto hp0 = hpfFilter[0], lp0 = lpfFilter[0], hp1 = hpfFilter[1], lp1 = lpfFilter[1];
 
+        if (stereo)
+        {
             for (int i = 0; i < numSamples; ++i)
-                data[i] = filterSample (ch, i, data[i]);
+            {
+                left[i] = filterSample (hp0, lp0, i, left[i]);
+                right[i] = filterSample (hp1, lp1, i, right[i]);
+            }
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+                left[i] = filterSample (hp0, lp0, i, left[i]);
         }
 
+        hpfFilter[0] = hp0;
+        lpfFilter[0] = lp0;
+        hpfFilter[1] = hp1;
+        lpfFilter[1] = lp1;
         return;
     }
 
@@ -342,12 +484,13 @@ void ClipEngine::preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, 
         for (int ch = 0; ch < numFilterChannels; ++ch)
         {
             setPreStageCutoffs (ch, hp, lp);
-            channels[ch][i] = filterSample (ch, i, channels[ch][i]);
+            channels[ch][i] = filterSample (hpfFilter[ch], lpfFilter[ch], i, channels[ch][i]);
         }
     }
 }
 
-void ClipEngine::postStage (juce::AudioBuffer<float>& chunk) noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::postStage (Buffer& chunk) noexcept
 {
     const auto numSamples = chunk.getNumSamples();
     const auto stereo = isStereo (chunk.getNumChannels());
@@ -357,7 +500,7 @@ void ClipEngine::postStage (juce::AudioBuffer<float>& chunk) noexcept
     for (int i = 0; i < numSamples; ++i)
     {
         const auto idx = static_cast<size_t> (i);
-        const auto c = ceilingGains[idx];
+        const Sample c = ceilingGains[idx];
         auto l = juce::jlimit (-c, c, left[i]);
 
         if (stereo)
@@ -388,7 +531,8 @@ void ClipEngine::postStage (juce::AudioBuffer<float>& chunk) noexcept
     }
 }
 
-bool ClipEngine::processNative (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate)
+template <typename Sample>
+bool BasicClipEngine<Sample>::processNative (Buffer& chunk, EngineRamps& ramps, float hostRate)
 {
     const auto numSamples = chunk.getNumSamples();
 
@@ -401,13 +545,15 @@ bool ClipEngine::processNative (juce::AudioBuffer<float>& chunk, EngineRamps& ra
 
     const auto fs = hostRate > 0.0f ? hostRate : 44100.0f;
     preStage (chunk, ramps, fs);
-    processClipChannels (juce::dsp::AudioBlock<float> (chunk), fs, 1, numSamples);
+    processClipChannels (Block (chunk), fs, 1, numSamples);
     postStage (chunk);
     return true;
 }
 
-bool ClipEngine::processOversampled (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate,
-                                     juce::dsp::Oversampling<float>* oversampler, int factor,
+template <typename Sample>
+template <typename OversamplerType>
+bool BasicClipEngine<Sample>::processOversampled (Buffer& chunk, EngineRamps& ramps, float hostRate,
+                                     OversamplerType* oversampler, int factor,
                                      int preparedBlockSize, int preparedChannels)
 {
     if ((factor != 2 && factor != 4) || oversampler == nullptr)
@@ -427,7 +573,7 @@ bool ClipEngine::processOversampled (juce::AudioBuffer<float>& chunk, EngineRamp
     const auto fs = hostRate > 0.0f ? hostRate : 44100.0f;
     preStage (chunk, ramps, fs);
 
-    juce::dsp::AudioBlock<float> block (chunk);
+    Block block (chunk);
     auto up = oversampler->processSamplesUp (block);
 
     if (static_cast<int> (up.getNumChannels()) != numChannels
@@ -446,15 +592,20 @@ bool ClipEngine::processOversampled (juce::AudioBuffer<float>& chunk, EngineRamp
 //==============================================================================
 // The low-cut before the shaper and the level detector: linked stereo follows the mean power,
 // dual mono each channel alone; the change measure is the absolute step from the last sample.
-struct ClipEngine::Detector
+template <typename Sample>
+struct BasicClipEngine<Sample>::Detector
 {
     Biquad lowCut[2];
-    float envelope[2], previous[2];
+    Sample envelope[2], previous[2];
     bool stereo, dual, preOn;
     float attack, release;
 
+    // Linked stereo with equal envelopes: both follow the same level from the same value, so
+    // they stay equal and one recursion serves both.
+    bool sharedEnvelope = false;
+
     // Filters l and r in place, moves the envelopes on and gives each channel's change measure.
-    void step (float& l, float& r, float& slewL, float& slewR) noexcept
+    void step (Sample& l, Sample& r, Sample& slewL, Sample& slewR) noexcept
     {
         if (preOn)
         {
@@ -464,7 +615,7 @@ struct ClipEngine::Detector
                 r = lowCut[1].process (r);
         }
 
-        float levelL, levelR;
+        Sample levelL, levelR;
 
         if (stereo && ! dual)
             levelL = levelR = std::sqrt ((l * l + r * r) * 0.5f);
@@ -477,7 +628,11 @@ struct ClipEngine::Detector
         const auto qL = levelL > envelope[0] ? attack : release;
         envelope[0] = (1.0f - qL) * levelL + qL * envelope[0];
 
-        if (stereo)
+        if (sharedEnvelope)
+        {
+            envelope[1] = envelope[0];
+        }
+        else if (stereo)
         {
             const auto qR = levelR > envelope[1] ? attack : release;
             envelope[1] = (1.0f - qR) * levelR + qR * envelope[1];
@@ -494,13 +649,15 @@ struct ClipEngine::Detector
 
 // Local copies, since the compiler cannot keep a member in a register across a loop that
 // writes sample data (the two might share memory).
-ClipEngine::Detector ClipEngine::loadDetector (bool stereo, bool preOn, float attack, float release) const noexcept
+template <typename Sample>
+typename BasicClipEngine<Sample>::Detector BasicClipEngine<Sample>::loadDetector (bool stereo, bool preOn, float attack, float release) const noexcept
 {
     return { { preLowCut[0], preLowCut[1] }, { envelope[0], envelope[1] }, { previousSample[0], previousSample[1] },
-             stereo, dualMono, preOn, attack, release };
+             stereo, dualMono, preOn, attack, release, stereo && ! dualMono && envelope[0] == envelope[1] };
 }
 
-void ClipEngine::storeDetector (const Detector& detector) noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::storeDetector (const Detector& detector) noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -511,7 +668,8 @@ void ClipEngine::storeDetector (const Detector& detector) noexcept
 }
 
 // One engine sample of a running DC set cross-fade; at its end the cleared set takes over.
-void ClipEngine::advanceDcCrossfade() noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::advanceDcCrossfade() noexcept
 {
     if (! dcCrossfading || --dcCrossfadeCountdown > 0)
         return;
@@ -526,7 +684,8 @@ void ClipEngine::advanceDcCrossfade() noexcept
 }
 
 //==============================================================================
-void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float rate, int factor, int baseSamples) noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int factor, int baseSamples) noexcept
 {
     const auto numChannels = static_cast<int> (block.getNumChannels());
     const auto numSamples = static_cast<int> (block.getNumSamples());
@@ -632,14 +791,14 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
         return;
     }
 
-    const auto clipChannel = [&] (float* data, int k, float in, int ch, float env, float slew, float c, float drv)
+    const auto clipChannel = [&] (Sample* data, int k, Sample in, int ch, Sample env, Sample slew, Sample c, float drv)
     {
         const auto x = in / c;
-        const auto y = juce::jlimit (-1.0f, 1.0f, shapeSample (x, mode, drv, env, slew, ch, settings));
+        const auto y = juce::jlimit<Sample> (-1.0f, 1.0f, shapeSample (x, mode, drv, env, slew, ch, settings));
 
         // The deepest reduction is the smallest ratio; its logarithm is taken once per chunk.
         if (std::abs (x) > 1.0f)
-            minRatio[ch] = juce::jmin (minRatio[ch], (std::abs (y) + 1.0e-9f) / (std::abs (x) + 1.0e-9f));
+            minRatio[ch] = juce::jmin (minRatio[ch], static_cast<float> ((std::abs (y) + 1.0e-9f) / (std::abs (x) + 1.0e-9f)));
 
         // A sample the shaper left alone keeps its exact value instead of picking up the
         // rounding of the division and multiplication by the ceiling.
@@ -657,11 +816,11 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
     for (int k = 0; k < numSamples; ++k)
     {
         const auto j = static_cast<size_t> (juce::jlimit (0, baseSamples - 1, k / factor));
-        const auto c = juce::jmax (ceilingGains[j], 1.0e-7f);
+        const Sample c = juce::jmax (ceilingGains[j], 1.0e-7f);
         const auto drv = juce::jlimit (0.0f, 1.0f, driveValues[j]);
         auto l = chL[k];
-        auto r = stereo ? chR[k] : 0.0f;
-        float slewL, slewR;
+        Sample r = stereo ? chR[k] : 0.0f;
+        Sample slewL, slewR;
         detector.step (l, r, slewL, slewR);
 
         clipChannel (chL, k, l, 0, detector.envelope[0], slewL, c, drv);
@@ -678,7 +837,8 @@ void ClipEngine::processClipChannels (juce::dsp::AudioBlock<float> block, float 
 }
 
 //==============================================================================
-float ClipEngine::shapeSample (float x, int mode, float drive, float env, float slew, int channel,
+template <typename Sample>
+Sample BasicClipEngine<Sample>::shapeSample (Sample x, int mode, float drive, Sample env, Sample slew, int channel,
                                const ShaperSettings& settings) noexcept
 {
     mode = juce::jlimit (0, numModes - 1, mode);
@@ -693,12 +853,12 @@ float ClipEngine::shapeSample (float x, int mode, float drive, float env, float 
 
     // Without drive every mode is a plain clip at the ceiling.
     if (h <= 1.0e-8f && g <= 1.0e-8f)
-        return juce::jlimit (-1.0f, 1.0f, dcBlendStage (x, channel));
+        return juce::jlimit<Sample> (-1.0f, 1.0f, dcBlendStage (x, channel));
 
     const auto m = juce::jlimit (-0.05f, 0.05f, settings.stereoMismatch);
     const auto side = channel == 0 ? 1.0f : -1.0f;
     const auto push = juce::jlimit (0.0f, 8.0f, settings.saturationPush);
-    const auto X = juce::jlimit (-3.0f, 3.0f, x * (1.0f + m * side) * (1.0f + push * g));
+    const auto X = juce::jlimit<Sample> (-3.0f, 3.0f, x * (1.0f + m * side) * (1.0f + push * g));
 
     auto y = ClipShapers::shapeMode (mode, X, g, env, slew, shaperState[channel][mode], settings);
 
@@ -710,38 +870,53 @@ float ClipEngine::shapeSample (float x, int mode, float drive, float env, float 
 
     const auto out = (x + (y - x) * h) * driveLevel.level;
 
-    return juce::jlimit (-1.0f, 1.0f, dcBlendStage (out, channel));
+    return juce::jlimit<Sample> (-1.0f, 1.0f, dcBlendStage (out, channel));
 }
 
-float ClipEngine::smallestClipRatio (const float* divided, const float* shaped, int numSamples) noexcept
+template <typename Sample>
+float BasicClipEngine<Sample>::smallestClipRatio (const Sample* divided, const Sample* shaped, int numSamples) noexcept
 {
-    using Float4 = float __attribute__ ((vector_size (16)));
-    const auto ratioOf = [] (float x, float y) { return std::abs (x) > 1.0f ? (std::abs (y) + 1.0e-9f) / (std::abs (x) + 1.0e-9f) : 1.0f; };
-
-    Float4 smallest = Float4 {} + 1.0f;
-    int k = 0;
-
-    for (; k + 4 <= numSamples; k += 4)
+    if constexpr (! std::is_same_v<Sample, float>)
     {
-        Float4 x, y;
-        std::memcpy (&x, divided + k, sizeof (x));
-        std::memcpy (&y, shaped + k, sizeof (y));
-        const Float4 ax = x < 0.0f ? -x : x;
-        const Float4 ay = y < 0.0f ? -y : y;
-        const Float4 ratio = (ay + 1.0e-9f) / (ax + 1.0e-9f);
-        const Float4 counted = ax > 1.0f ? ratio : Float4 {} + 1.0f;
-        smallest = counted < smallest ? counted : smallest;
+        float result = 1.0f;
+
+        for (int k = 0; k < numSamples; ++k)
+            if (std::abs (divided[k]) > 1.0f)
+                result = juce::jmin (result, static_cast<float> ((std::abs (shaped[k]) + 1.0e-9f) / (std::abs (divided[k]) + 1.0e-9f)));
+
+        return result;
     }
+    else
+    {
+        using Float4 = float __attribute__ ((vector_size (16)));
+        const auto ratioOf = [] (float x, float y) { return std::abs (x) > 1.0f ? (std::abs (y) + 1.0e-9f) / (std::abs (x) + 1.0e-9f) : 1.0f; };
 
-    auto result = juce::jmin (juce::jmin (smallest[0], smallest[1]), juce::jmin (smallest[2], smallest[3]));
+        Float4 smallest = Float4 {} + 1.0f;
+        int k = 0;
 
-    for (; k < numSamples; ++k)
-        result = juce::jmin (result, ratioOf (divided[k], shaped[k]));
+        for (; k + 4 <= numSamples; k += 4)
+        {
+            Float4 x, y;
+            std::memcpy (&x, divided + k, sizeof (x));
+            std::memcpy (&y, shaped + k, sizeof (y));
+            const Float4 ax = x < 0.0f ? -x : x;
+            const Float4 ay = y < 0.0f ? -y : y;
+            const Float4 ratio = (ay + 1.0e-9f) / (ax + 1.0e-9f);
+            const Float4 counted = ax > 1.0f ? ratio : Float4 {} + 1.0f;
+            smallest = counted < smallest ? counted : smallest;
+        }
 
-    return result;
+        auto result = juce::jmin (juce::jmin (smallest[0], smallest[1]), juce::jmin (smallest[2], smallest[3]));
+
+        for (; k < numSamples; ++k)
+            result = juce::jmin (result, ratioOf (divided[k], shaped[k]));
+
+        return result;
+    }
 }
 
-const ClipEngine::DriveLevel& ClipEngine::driveLevelFor (float d, int mode, const ShaperSettings& settings) noexcept
+template <typename Sample>
+const typename BasicClipEngine<Sample>::DriveLevel& BasicClipEngine<Sample>::driveLevelFor (float d, int mode, const ShaperSettings& settings) noexcept
 {
     const auto modeDb = settings.modeGainDb[(size_t) mode] + settings.modeTrimDb[(size_t) mode];
 
@@ -764,10 +939,16 @@ const ClipEngine::DriveLevel& ClipEngine::driveLevelFor (float d, int mode, cons
 }
 
 //==============================================================================
-bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int factor, int baseSamples, int mode,
+template <typename Sample>
+bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int numSamples, int factor, int baseSamples, int mode,
                                     bool preOn, bool postOn, float attack, float release,
                                     const ShaperSettings& settings, float (&minRatio)[2]) noexcept
 {
+    // The double reference takes the sample-by-sample form: it measures that form and the
+    // block form of the plug-in against each other as well as the float rounding.
+    if constexpr (! std::is_same_v<Sample, float>)
+        return false;
+
     auto& lists = clipLists;
     const auto n = static_cast<size_t> (numSamples);
     const auto stereo = chR != nullptr;
@@ -845,34 +1026,47 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         auto* pushed = lists.driven[ch].data();
         const auto* g = intensity;
 
-        for (int k = 0; k < numSamples; ++k)
+        const auto divide = [&] (int k, Sample c)
         {
-            const auto c = juce::jmax (ceilingGains[hostIndex (k)], 1.0e-7f);
             divided[k] = in[k] / c;
-            pushed[k] = juce::jlimit (-3.0f, 3.0f, divided[k] * (1.0f + m * side) * (1.0f + push * g[k]));
+            pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + m * side) * (1.0f + push * g[k]));
+        };
+
+        // With the ceiling standing still it is one value for the chunk, and the loop runs
+        // several samples at a time.
+        if (ceilingSteady)
+        {
+            const Sample c = juce::jmax (ceilingGains[0], 1.0e-7f);
+
+            for (int k = 0; k < numSamples; ++k)
+                divide (k, c);
+        }
+        else
+        {
+            for (int k = 0; k < numSamples; ++k)
+                divide (k, juce::jmax (ceilingGains[hostIndex (k)], 1.0e-7f));
         }
 
-        if (driven)
-            ClipShapers::shapeBlock (mode, pushed, g, lists.envelope[ch].data(), lists.slew[ch].data(), numSamples,
-                                     shaperState[ch][mode], settings, lists.shaped[ch].data(), lists.scratch.data());
+        if constexpr (std::is_same_v<Sample, float>)
+            if (driven)
+                ClipShapers::shapeBlock (mode, pushed, g, lists.envelope[ch].data(), lists.slew[ch].data(), numSamples,
+                                         shaperState[ch][mode], settings, lists.shaped[ch].data(), lists.scratch.data());
     }
 
     // Pass 3: tone filters, wet mix, DC blend, the ceiling and the gain reduction, with the
     // filters in local copies. While a DC cross-fade runs both channels go per sample, so it
     // moves at the same sample for both. A peaking section at 0 dB with clear memory passes
     // every sample through unchanged and its memory stays clear, so it is left out.
-    const auto passesThrough = [] (const Biquad& f)
-    { return f.b0 == 1.0f && f.b1 == f.a1 && f.b2 == f.a2 && f.z1 == 0.0f && f.z2 == 0.0f; };
 
     // Without a set cross-fade and with both blend ramps idle, the DC stage is one blocker and
     // one blend amount per channel for the whole block.
     const auto dcSteady = ! dcCrossfading && ! dcBlendRamp[0].isSmoothing() && ! dcBlendRamp[1].isSmoothing();
     const auto steadySet = dcCurrentSet;
 
-    const auto makePass = [&] (int ch, float* out)
+    const auto makePass = [&] (int ch, Sample* out)
     {
-        return ChannelPass { ch, tonePeak1[ch], tonePeak2[ch], toneLowPass[ch], postLowCut[ch], dcBlockSet[ch][steadySet],
-                             ! passesThrough (tonePeak1[ch]), ! passesThrough (tonePeak2[ch]),
+        return ChannelPass<Sample> { ch, tonePeak1[ch], tonePeak2[ch], toneLowPass[ch], postLowCut[ch], dcBlockSet[ch][steadySet],
+                             ! tonePeak1[ch].passesThrough(), ! tonePeak2[ch].passesThrough(),
                              dcBlendRamp[ch].getTargetValue(),
                              lists.divided[ch].data(), lists.shaped[ch].data(), lists.in[ch].data(), out };
     };
@@ -884,14 +1078,23 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     if (dcSteady)
     {
         // Nothing is shared between the channels then, so each runs through the block alone.
-        if (stereo)
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            if (stereo && recordsAlike (pass0, pass1))
+                std::tie (pass0, pass1) = runSteadyPairInLanes (pass0, pass1, numSamples, hostIndex, host, postOn);
+            else if (stereo)
+                std::tie (pass0, pass1) = runSteadyPair (pass0, pass1, numSamples, hostIndex, host, postOn);
+            else
+                pass0 = runSteadyChannel (pass0, numSamples, hostIndex, host, postOn);
+        }
+        else if (stereo)
             std::tie (pass0, pass1) = runSteadyPair (pass0, pass1, numSamples, hostIndex, host, postOn);
         else
             pass0 = runSteadyChannel (pass0, numSamples, hostIndex, host, postOn);
     }
     else
     {
-        const auto movingDc = [this] (ChannelPass& p, float v) { return dcBlendStage (v, p.channel); };
+        const auto movingDc = [this] (ChannelPass<Sample>& p, Sample v) { return dcBlendStage (v, p.channel); };
 
         for (int k = 0; k < numSamples; ++k)
         {
@@ -905,7 +1108,7 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
         }
     }
 
-    const auto writeBack = [&] (const ChannelPass& f)
+    const auto writeBack = [&] (const ChannelPass<Sample>& f)
     {
         const auto ch = f.channel;
         tonePeak1[ch] = f.peak1;
@@ -930,7 +1133,8 @@ bool ClipEngine::clipBlockInPasses (float* chL, float* chR, int numSamples, int 
     return true;
 }
 
-float ClipEngine::dcBlendStage (float x, int channel) noexcept
+template <typename Sample>
+Sample BasicClipEngine<Sample>::dcBlendStage (Sample x, int channel) noexcept
 {
     channel = juce::jlimit (0, 1, channel);
     auto y = dcBlockSet[channel][dcCurrentSet].process (x);
@@ -945,7 +1149,8 @@ float ClipEngine::dcBlendStage (float x, int channel) noexcept
 }
 
 //==============================================================================
-void ClipEngine::designToneFilters (int mode, float amount, float rate) noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::designToneFilters (int mode, float amount, float rate) noexcept
 {
     const auto m = juce::jlimit (0, numModes - 1, mode);
     const auto a = juce::jlimit (0.0f, 1.0f, amount);
@@ -987,75 +1192,79 @@ namespace
     // Shared front of the cookbook designs: returns false when the record already holds this
     // design, so a setting that has not moved costs nothing.
     bool beginDesign (Biquad& record, int kind, float rate, float& freq, float& q, float gainDb,
-                      float& r, float& cs, float& alpha) noexcept
+                      double& r, double& cs, double& alpha) noexcept
     {
-        r = juce::jmax (rate, 1.0f);
-        freq = freq < 5.0f ? 5.0f : juce::jmin (freq, 0.45f * r);
+        const auto safeRate = juce::jmax (rate, 1.0f);
+        r = safeRate;
+        freq = freq < 5.0f ? 5.0f : juce::jmin (freq, 0.45f * safeRate);
         q = juce::jmax (q, 0.05f);
 
-        if (record.designKind == kind && std::abs (r - record.designRate) < 0.01f
+        if (record.designKind == kind && std::abs (safeRate - record.designRate) < 0.01f
             && std::abs (freq - record.designFreq) < 0.1f && std::abs (q - record.designQ) < 0.001f
             && (kind != Biquad::peaking || std::abs (gainDb - record.designGain) < 0.001f))
             return false;
 
         record.designKind = kind;
-        record.designRate = r;
+        record.designRate = safeRate;
         record.designFreq = freq;
         record.designQ = q;
         record.designGain = kind == Biquad::peaking ? gainDb : 0.0f;
 
-        const auto w = 6.2831855f * freq / r;
+        // Designed in double: at 15 Hz and 192 kHz cos (w) is within 1e-8 of 1, which a float
+        // design would round to a different filter.
+        const auto w = juce::MathConstants<double>::twoPi * (double) freq / r;
         cs = std::cos (w);
-        alpha = std::sin (w) / (2.0f * q);
+        alpha = std::sin (w) / (2.0 * (double) q);
         return true;
     }
 } // namespace
 
-void ClipEngine::designHighPassBiquad (Biquad& record, float rate, float freq, float q) noexcept
+void ClipEngineDesigns::designHighPassBiquad (Biquad& record, float rate, float freq, float q) noexcept
 {
-    float r, cs, alpha;
+    double r, cs, alpha;
 
     if (! beginDesign (record, Biquad::highPass, rate, freq, q, 0.0f, r, cs, alpha))
         return;
 
-    const auto a0 = 1.0f + alpha;
-    record.b0 = record.b2 = (1.0f + cs) / 2.0f / a0;
-    record.b1 = -(1.0f + cs) / a0;
-    record.a1 = -2.0f * cs / a0;
-    record.a2 = (1.0f - alpha) / a0;
+    const auto a0 = 1.0 + alpha;
+    record.b0 = record.b2 = (1.0 + cs) / 2.0 / a0;
+    record.b1 = -(1.0 + cs) / a0;
+    record.a1 = -2.0 * cs / a0;
+    record.a2 = (1.0 - alpha) / a0;
 }
 
-void ClipEngine::designLowPassBiquad (Biquad& record, float rate, float freq, float q) noexcept
+void ClipEngineDesigns::designLowPassBiquad (Biquad& record, float rate, float freq, float q) noexcept
 {
-    float r, cs, alpha;
+    double r, cs, alpha;
 
     if (! beginDesign (record, Biquad::lowPass, rate, freq, q, 0.0f, r, cs, alpha))
         return;
 
-    const auto a0 = 1.0f + alpha;
-    record.b0 = record.b2 = (1.0f - cs) / 2.0f / a0;
-    record.b1 = (1.0f - cs) / a0;
-    record.a1 = -2.0f * cs / a0;
-    record.a2 = (1.0f - alpha) / a0;
+    const auto a0 = 1.0 + alpha;
+    record.b0 = record.b2 = (1.0 - cs) / 2.0 / a0;
+    record.b1 = (1.0 - cs) / a0;
+    record.a1 = -2.0 * cs / a0;
+    record.a2 = (1.0 - alpha) / a0;
 }
 
-void ClipEngine::designPeakingBiquad (Biquad& record, float rate, float freq, float q, float gainDb) noexcept
+void ClipEngineDesigns::designPeakingBiquad (Biquad& record, float rate, float freq, float q, float gainDb) noexcept
 {
-    float r, cs, alpha;
+    double r, cs, alpha;
 
     if (! beginDesign (record, Biquad::peaking, rate, freq, q, gainDb, r, cs, alpha))
         return;
 
-    const auto A = std::pow (10.0f, gainDb / 40.0f);
-    const auto a0 = juce::jmax (1.0f + alpha / A, 1.0e-9f);
-    record.b0 = (1.0f + alpha * A) / a0;
-    record.b1 = record.a1 = -2.0f * cs / a0;
-    record.b2 = (1.0f - alpha * A) / a0;
-    record.a2 = (1.0f - alpha / A) / a0;
+    const auto A = std::pow (10.0, (double) gainDb / 40.0);
+    const auto a0 = juce::jmax (1.0 + alpha / A, 1.0e-9);
+    record.b0 = (1.0 + alpha * A) / a0;
+    record.b1 = record.a1 = -2.0 * cs / a0;
+    record.b2 = (1.0 - alpha * A) / a0;
+    record.a2 = (1.0 - alpha / A) / a0;
 }
 
 //==============================================================================
-void ClipEngine::prepareDcBlockers (float rate) noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::prepareDcBlockers (float rate) noexcept
 {
     const auto r = juce::jmax (rate, 1.0f);
     dcRate = r;
@@ -1080,7 +1289,8 @@ void ClipEngine::prepareDcBlockers (float rate) noexcept
     }
 }
 
-void ClipEngine::resetToneCache() noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::resetToneCache() noexcept
 {
     toneRate = -1.0f;
     toneMode = -1;
@@ -1088,7 +1298,8 @@ void ClipEngine::resetToneCache() noexcept
     toneLowPassHz = -1.0f;
 }
 
-void ClipEngine::resetModeState() noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::resetModeState() noexcept
 {
     previousSample[0] = previousSample[1] = 0.0f;
 
@@ -1106,7 +1317,8 @@ void ClipEngine::resetModeState() noexcept
     resetToneCache();
 }
 
-void ClipEngine::resetClipEngine (float rate) noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::resetClipEngine (float rate) noexcept
 {
     resetModeState();
     envelope[0] = envelope[1] = 0.0f;
@@ -1122,7 +1334,8 @@ void ClipEngine::resetClipEngine (float rate) noexcept
     prepareDcBlockers (juce::jmax (rate, 1.0f));
 }
 
-void ClipEngine::resetPreStageFilters() noexcept
+template <typename Sample>
+void BasicClipEngine<Sample>::resetPreStageFilters() noexcept
 {
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -1130,3 +1343,16 @@ void ClipEngine::resetPreStageFilters() noexcept
         lpfFilter[ch].reset();
     }
 }
+
+template class BasicClipEngine<float>;
+template class BasicClipEngine<double>;
+
+// The plug-in runs its own oversampler; JUCE's takes the same path in tests.
+template bool BasicClipEngine<float>::processOversampled (BasicClipEngine<float>::Buffer&, EngineRamps&, float,
+                                                          PolyphaseOversampler<float>*, int, int, int);
+template bool BasicClipEngine<double>::processOversampled (BasicClipEngine<double>::Buffer&, EngineRamps&, float,
+                                                           PolyphaseOversampler<double>*, int, int, int);
+template bool BasicClipEngine<float>::processOversampled (BasicClipEngine<float>::Buffer&, EngineRamps&, float,
+                                                          juce::dsp::Oversampling<float>*, int, int, int);
+template bool BasicClipEngine<double>::processOversampled (BasicClipEngine<double>::Buffer&, EngineRamps&, float,
+                                                           juce::dsp::Oversampling<double>*, int, int, int);

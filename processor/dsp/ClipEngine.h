@@ -3,6 +3,8 @@
 #include "Biquad.h"
 #include "ClipShapers.h"
 #include "EngineRamps.h"
+#include "PolyphaseOversampler.h"
+#include "TptFilter.h"
 #include "TuningValues.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -17,12 +19,14 @@
 //
 // Threads: prepare runs on the host's preparing thread, never during processing; everything
 // else runs on the audio thread. Only `tuning` is written from the message thread.
-class ClipEngine
+//
+// The engine is written once for the sample type: the plug-in runs it on floats, and the same
+// code on doubles is the reference its float results are measured against.
+
+// The tone table and the filter designs, the same for every sample type.
+struct ClipEngineDesigns
 {
-public:
     static constexpr int numModes = ClipShapers::numModes;
-    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-    using ShaperSettings = ClipShapers::ShaperSettings;
 
     // Two peaking sections per mode (gains in dB at full tone amount before the mode's EQ amount).
     struct ToneEqRow
@@ -32,37 +36,50 @@ public:
 
     static const std::array<ToneEqRow, numModes> toneEqTable;
 
+    static void designHighPassBiquad (Biquad& record, float rate, float freq, float q) noexcept;
+    static void designLowPassBiquad (Biquad& record, float rate, float freq, float q) noexcept;
+    static void designPeakingBiquad (Biquad& record, float rate, float freq, float q, float gainDb) noexcept;
+};
+
+template <typename Sample>
+class BasicClipEngine : public ClipEngineDesigns
+{
+public:
+    using Ramp = juce::SmoothedValue<Sample, juce::ValueSmoothingTypes::Linear>;
+    using ShaperSettings = ClipShapers::ShaperSettings;
+    using Buffer = juce::AudioBuffer<Sample>;
+    using Block = juce::dsp::AudioBlock<Sample>;
+    using Oversampler = PolyphaseOversampler<Sample>;
+
     //==============================================================================
     // Sizes the per-sample lists, prepares the pre-stage filters from the ramps' present values
     // and clears every record. engineRate is the host rate times the oversampling factor.
     void prepare (double sampleRate, int maxBlockSize, float engineRate, const EngineRamps& ramps);
 
     // The three stages at the host rate; false only when the chunk is longer than the lists.
-    bool processNative (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate);
+    bool processNative (Buffer& chunk, EngineRamps& ramps, float hostRate);
 
-    // The same with the clip stage inside the given 2x or 4x oversampler. False when the chunk
-    // does not fit what was prepared or the oversampler gives back a block of another shape
-    // (the chunk then holds the pre-stage's output and the oversampler is reset).
-    bool processOversampled (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate,
-                             juce::dsp::Oversampling<float>* oversampler, int factor,
+    // The same with the clip stage inside the given 2x or 4x oversampler: the plug-in's own
+    // (Oversampler) or JUCE's, which gives the same samples. False when the chunk does not fit
+    // what was prepared or the oversampler gives back a block of another shape (the chunk then
+    // holds the pre-stage's output and the oversampler is reset).
+    template <typename OversamplerType>
+    bool processOversampled (Buffer& chunk, EngineRamps& ramps, float hostRate,
+                             OversamplerType* oversampler, int factor,
                              int preparedBlockSize, int preparedChannels);
 
     // The clip stage on a block at the engine rate; baseSamples is the host-rate length whose
     // per-sample lists drive it. Writes engineGainReductionDb.
-    void processClipChannels (juce::dsp::AudioBlock<float> block, float rate, int factor, int baseSamples) noexcept;
+    void processClipChannels (Block block, float rate, int factor, int baseSamples) noexcept;
 
     // One sample of the clip mode's transfer function; x is already divided by the ceiling.
-    float shapeSample (float x, int mode, float drive, float envelope, float slew, int channel,
+    Sample shapeSample (Sample x, int mode, float drive, Sample envelope, Sample slew, int channel,
                        const ShaperSettings& settings) noexcept;
 
     // Blends the 15 Hz DC blocker in for the modes that need it (last filter of the shaper).
-    float dcBlendStage (float x, int channel) noexcept;
+    Sample dcBlendStage (Sample x, int channel) noexcept;
 
     void designToneFilters (int mode, float amount, float rate) noexcept;
-
-    static void designHighPassBiquad (Biquad& record, float rate, float freq, float q) noexcept;
-    static void designLowPassBiquad (Biquad& record, float rate, float freq, float q) noexcept;
-    static void designPeakingBiquad (Biquad& record, float rate, float freq, float q, float gainDb) noexcept;
 
     void prepareDcBlockers (float rate) noexcept;
 
@@ -85,7 +102,8 @@ public:
 
     //==============================================================================
     // Engine state, audio thread only (open for the processor's diagnostics and tests).
-    juce::dsp::StateVariableTPTFilter<float> hpfFilter[2], lpfFilter[2];
+    TptFilter<Sample> hpfFilter[2], lpfFilter[2];
+    double filterRate = 44100.0;
     Biquad preLowCut[2], postLowCut[2];
     Biquad tonePeak1[2], tonePeak2[2], toneLowPass[2];
     Biquad dcBlockSet[2][2]; // [channel][set]
@@ -95,9 +113,9 @@ public:
     int lastClipMode = -1;
     float dcRate = -1.0f;
 
-    float previousSample[2] { 0.0f, 0.0f };
-    float envelope[2] { 0.0f, 0.0f };
-    ClipShapers::ShaperState shaperState[2][numModes] {};
+    Sample previousSample[2] {};
+    Sample envelope[2] {};
+    ClipShapers::ShaperStateOf<Sample> shaperState[2][numModes] {};
 
     float toneRate = -1.0f;
     int toneMode = -1;
@@ -106,6 +124,7 @@ public:
     float preLowCutCachedHz = -1.0f, postLowCutCachedHz = -1.0f, lowCutCachedRate = -1.0f;
 
     std::vector<float> ceilingGains, driveValues, msPostAmounts, midGains, sideGains, outputGains;
+    bool ceilingSteady = false; // the ceiling ramp stood still for the whole chunk
 
 private:
     // The wet amount, intensity and level of the mode depend only on the drive, the mode, the
@@ -128,7 +147,7 @@ private:
     // shapers' scratch. A block that does not fit takes the sample-by-sample form.
     struct ClipLists
     {
-        std::vector<float> in[2], envelope[2], slew[2], divided[2], driven[2], shaped[2];
+        std::vector<Sample> in[2], envelope[2], slew[2], divided[2], driven[2], shaped[2];
         std::vector<float> intensity, scratch;
         std::vector<float> wet, level, preGain, hpOn, lpOn;
         std::vector<char> toneLowPassOn;
@@ -148,17 +167,23 @@ private:
     void storeDetector (const Detector& detector) noexcept;
 
     // The smallest |shaped| / |divided| over the samples where |divided| > 1 (1 when none).
-    static float smallestClipRatio (const float* divided, const float* shaped, int numSamples) noexcept;
+    static float smallestClipRatio (const Sample* divided, const Sample* shaped, int numSamples) noexcept;
 
     // The per-sample loop of the clip stage in passes (detector, shaper, filters), for blocks
     // where every sample is driven; false (nothing touched) when it cannot take the block.
-    bool clipBlockInPasses (float* chL, float* chR, int numSamples, int factor, int baseSamples, int mode,
+    bool clipBlockInPasses (Sample* chL, Sample* chR, int numSamples, int factor, int baseSamples, int mode,
                             bool preOn, bool postOn, float attack, float release, const ShaperSettings& settings,
                             float (&minRatio)[2]) noexcept;
 
-    void preStage (juce::AudioBuffer<float>& chunk, EngineRamps& ramps, float hostRate) noexcept;
-    void postStage (juce::AudioBuffer<float>& chunk) noexcept;
+    void preStage (Buffer& chunk, EngineRamps& ramps, float hostRate) noexcept;
+    void postStage (Buffer& chunk) noexcept;
     bool listsHold (int numSamples) const noexcept;
     void resetToneCache() noexcept;
     void setPreStageCutoffs (int channel, float hpCutoff, float lpCutoff) noexcept;
 };
+
+extern template class BasicClipEngine<float>;
+extern template class BasicClipEngine<double>;
+
+// What the plug-in runs.
+using ClipEngine = BasicClipEngine<float>;

@@ -6,12 +6,18 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
+
+// The double instance of the shapers (the reference the float engine is measured against) works
+// the same float constants and settings in double: those promotions are meant.
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
 
 namespace ClipShapers
 {
     namespace
     {
-        float clampUnit (float v) noexcept { return std::clamp (v, -1.0f, 1.0f); }
+        template <typename Sample>
+        Sample clampUnit (Sample v) noexcept { return std::clamp<Sample> (v, -1.0f, 1.0f); }
 
         using Float4 = float __attribute__ ((vector_size (16)));
         using Int4 = std::int32_t __attribute__ ((vector_size (16)));
@@ -70,6 +76,7 @@ namespace ClipShapers
         }
 
         inline float tanhOf (float v) noexcept { return tanhLanes (v); }
+        inline double tanhOf (double v) noexcept { return std::tanh (v); }
         inline Float4 tanhOf4 (Float4 v) noexcept { return tanhLanes (v); }
 
         // fn on n values in place: four lanes at a time, then the rest one by one.
@@ -95,7 +102,8 @@ namespace ClipShapers
             inPlace (values, n, [] (auto v) { return tanhLanes (v); });
         }
 
-        float tanhNorm (float k) noexcept { return std::max (tanhOf (k), 0.05f); }
+        template <typename Sample>
+        Sample tanhNorm (Sample k) noexcept { return std::max<Sample> (tanhOf (k), 0.05f); }
 
         // The arctangent by reduction to |x| <= tan(pi/8) and an odd polynomial, within a few
         // float roundings of std::atan; like tanhLanes, one text for one float and four lanes.
@@ -124,6 +132,7 @@ namespace ClipShapers
         }
 
         inline float atanOf (float v) noexcept { return atanLanes (v); }
+        inline double atanOf (double v) noexcept { return std::atan (v); }
 
         void atanBlock (float* values, int n) noexcept
         {
@@ -131,24 +140,27 @@ namespace ClipShapers
         }
 
         // The four tanh arguments of asymmetricTanh, and its result from their tanh values.
+        template <typename Sample>
         struct AsymmetricArgs
         {
-            float ku, k, kpBias, kp;
+            Sample ku, k, kpBias, kp;
         };
 
-        inline AsymmetricArgs asymmetricArgs (float x, float bias, float kPos, float kNeg) noexcept
+        template <typename Sample>
+        inline AsymmetricArgs<Sample> asymmetricArgs (Sample x, Sample bias, Sample kPos, Sample kNeg) noexcept
         {
-            const auto kp = std::max (kPos, 0.05f);
-            const auto kn = std::max (kNeg, 0.05f);
+            const auto kp = std::max<Sample> (kPos, 0.05f);
+            const auto kn = std::max<Sample> (kNeg, 0.05f);
             const auto u = x + bias;
             const auto k = u >= 0.0f ? kp : kn;
             return { k * u, k, kp * bias, kp };
         }
 
         // The second term takes away the static offset that the bias alone would leave.
-        inline float asymmetricFromTanh (float tku, float tk, float tkpBias, float tkp) noexcept
+        template <typename Sample>
+        inline Sample asymmetricFromTanh (Sample tku, Sample tk, Sample tkpBias, Sample tkp) noexcept
         {
-            return tku / std::max (tk, 0.05f) - tkpBias / std::max (tkp, 0.05f);
+            return tku / std::max<Sample> (tk, 0.05f) - tkpBias / std::max<Sample> (tkp, 0.05f);
         }
     } // namespace
 
@@ -193,20 +205,31 @@ namespace ClipShapers
     float intensityCurve (float drive) noexcept { return curve (drive, 0.28f, 1.85f); }
     float toneCurve (float drive) noexcept { return curve (drive, 0.38f, 1.45f); }
 
-    float asymmetricTanh (float x, float bias, float kPos, float kNeg) noexcept
+    template <typename Sample>
+    Sample asymmetricTanh (Sample x, Sample bias, Sample kPos, Sample kNeg) noexcept
     {
         const auto args = asymmetricArgs (x, bias, kPos, kNeg);
-        const auto t = tanhOf4 (Float4 { args.ku, args.k, args.kpBias, args.kp });
-        return asymmetricFromTanh (t[0], t[1], t[2], t[3]);
+
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            const auto t = tanhOf4 (Float4 { args.ku, args.k, args.kpBias, args.kp });
+            return asymmetricFromTanh (t[0], t[1], t[2], t[3]);
+        }
+        else
+        {
+            return asymmetricFromTanh (tanhOf (args.ku), tanhOf (args.k), tanhOf (args.kpBias), tanhOf (args.kp));
+        }
     }
 
-    float normalisedTanh (float x, float k) noexcept
+    template <typename Sample>
+    Sample normalisedTanh (Sample x, Sample k) noexcept
     {
-        k = std::max (k, 0.05f);
+        k = std::max<Sample> (k, 0.05f);
         return tanhOf (k * x) / tanhNorm (k);
     }
 
-    float dcStep (float v, ShaperState& state, float dcCoefficient) noexcept
+    template <typename Sample>
+    Sample dcStep (Sample v, ShaperStateOf<Sample>& state, float dcCoefficient) noexcept
     {
         v = clampUnit (v);
         const auto out = dcCoefficient * state[dcStepOutput] + (v - state[dcStepInput]);
@@ -220,10 +243,11 @@ namespace ClipShapers
         return mode == 4 || mode == 5 || mode == 6 || mode == 9;
     }
 
-    float shapeMode (int mode, float X, float g, float envelope, float slew, ShaperState& state,
-                     const ShaperSettings& s) noexcept
+    template <typename Sample>
+    Sample shapeMode (int mode, Sample X, float g, Sample envelope, Sample slew, ShaperStateOf<Sample>& state,
+                      const ShaperSettings& s) noexcept
     {
-        const auto Z = std::clamp (envelope, 0.0f, 1.0f);
+        const auto Z = std::clamp<Sample> (envelope, 0.0f, 1.0f);
         const auto Xc = clampUnit (X);
         const auto a = 0.045f * g, b = 0.35f * g, e = 0.12f * g, q = 4.0f * g;
 
@@ -234,7 +258,7 @@ namespace ClipShapers
 
             case 1: // Soft
             {
-                const auto l = normalisedTanh (X, 1.15f + 2.35f * g);
+                const auto l = normalisedTanh<Sample> (X, 1.15f + 2.35f * g);
                 return 0.75f * l + 0.25f * tanhOf ((1.05f + 0.75f * g) * l);
             }
 
@@ -242,7 +266,7 @@ namespace ClipShapers
             {
                 const auto t = s.dynBias ? (0.12f + 0.25f * g) * Z : 0.0f;
                 const auto bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : 0.0f) + (s.staticBias ? 0.045f : 0.0f);
-                return dcStep (asymmetricTanh (X, bias, 2.0f + 2.4f * g + t, 2.8f + 3.6f * g + 1.35f * t), state, s.dcCoefficient);
+                return dcStep<Sample> (asymmetricTanh<Sample> (X, bias, 2.0f + 2.4f * g + t, 2.8f + 3.6f * g + 1.35f * t), state, s.dcCoefficient);
             }
 
             case 3: // Tape
@@ -260,7 +284,7 @@ namespace ClipShapers
                     v += (0.025f + e) * mem;
                 }
 
-                auto u = atanOf ((2.15f + q) * v) / atanOf (2.15f + q);
+                auto u = atanOf ((2.15f + q) * v) / atanOf (Sample (2.15f + q));
 
                 if (s.slew)
                 {
@@ -278,21 +302,21 @@ namespace ClipShapers
             {
                 const auto bias = (s.dynBias ? (0.015f + a) * Z : 0.0f) + (s.staticBias ? 0.018f + 0.035f * g : 0.0f);
                 const auto w = 0.18f + 0.22f * g;
-                return dcStep ((1.0f - w) * asymmetricTanh (X, bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g) + w * Xc,
+                return dcStep<Sample> ((1.0f - w) * asymmetricTanh<Sample> (X, bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g) + w * Xc,
                                state, s.dcCoefficient);
             }
 
             case 5: // FET
             {
-                const auto W = s.transient ? std::clamp ((3.0f + 5.0f * g) * slew * s.transientAmount, 0.0f, 1.0f) : 0.0f;
+                const auto W = s.transient ? std::clamp<Sample> ((3.0f + 5.0f * g) * slew * s.transientAmount, 0.0f, 1.0f) : 0.0f;
                 const auto k = 3.0f + 5.0f * W + q + (s.dynBias ? (0.35f + b) * Z : 0.0f);
                 const auto bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : 0.0f) + (s.staticBias ? 0.025f + a : 0.0f);
-                return dcStep (asymmetricTanh (X, bias, k, (1.0f + 0.25f * g) * k), state, s.dcCoefficient);
+                return dcStep<Sample> (asymmetricTanh<Sample> (X, bias, k, (1.0f + 0.25f * g) * k), state, s.dcCoefficient);
             }
 
             case 6: // Iron
             {
-                const auto U = std::clamp ((1.4f + 1.8f * g) * Z, 0.0f, 1.0f);
+                const auto U = std::clamp<Sample> ((1.4f + 1.8f * g) * Z, 0.0f, 1.0f);
                 auto& mem = state[longMemory];
 
                 if (s.memory)
@@ -303,8 +327,8 @@ namespace ClipShapers
 
                 // Read even with memory off: after a reset it holds 0.
                 const auto F = mem;
-                const auto E = std::max (2.1f + 2.5f * g + 0.35f * U, 0.05f);
-                auto D = tanhOf ((X + (0.08f + 0.18f * g) * F) * E) / tanhNorm (E);
+                const auto E = std::max<Sample> (2.1f + 2.5f * g + 0.35f * U, 0.05f);
+                auto D = tanhOf ((X + (0.08f + 0.18f * g) * F) * E) / tanhNorm<Sample> (E);
                 D += (1.0f - std::abs (D)) * (0.025f + 0.1f * g) * F;
                 return clampUnit (D);
             }
@@ -312,9 +336,9 @@ namespace ClipShapers
             case 7: // Console
             {
                 const auto k = std::max (3.6f + 3.2f * g, 0.05f);
-                const auto S = s.transient ? std::clamp ((2.0f + q) * slew * s.transientAmount, 0.0f, 1.0f) : 0.0f;
-                const auto R = std::clamp (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
-                auto H = (tanhOf (k * X) / tanhNorm (k)) * (1.0f - R) + Xc * R;
+                const auto S = s.transient ? std::clamp<Sample> ((2.0f + q) * slew * s.transientAmount, 0.0f, 1.0f) : 0.0f;
+                const auto R = std::clamp<Sample> (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
+                auto H = (tanhOf (k * X) / tanhNorm<Sample> (k)) * (1.0f - R) + Xc * R;
 
                 if (s.memory)
                 {
@@ -332,17 +356,17 @@ namespace ClipShapers
                 const auto c = 0.985f - 0.04f * g;
                 auto& lp = state[lowPassMemory];
                 lp = (1.0f - c) * X + c * lp;
-                const auto Q = std::clamp (s.exciterAmount, 0.0f, 1.0f);
+                const auto Q = std::clamp<Sample> (s.exciterAmount, 0.0f, 1.0f);
                 const auto k = std::max (4.5f + q, 0.05f);
                 const auto high = X - lp;
-                return clampUnit (tanhOf (((0.15f + 0.45f * Q + 0.65f * g) * high + X) * k) / tanhNorm (k)
+                return clampUnit (tanhOf (((0.15f + 0.45f * Q + 0.65f * g) * high + X) * k) / tanhNorm<Sample> (k)
                                   - (0.08f + 0.31f * Q + 0.28f * g) * high);
             }
 
             default: // Crush
             {
                 const auto bias = (s.staticBias ? 0.09f + e : 0.0f) + (s.dynBias ? (0.02f + 0.055f * g) * Z : 0.0f);
-                const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
+                const auto r = std::clamp<Sample> (s.rectifierAmount, 0.0f, 0.5f);
                 auto v = X + bias + std::abs (X) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : 0.0f));
 
                 if (s.memory)
@@ -354,7 +378,7 @@ namespace ClipShapers
                 }
 
                 const auto w = 0.2f + b;
-                return dcStep ((1.0f - w) * asymmetricTanh (v - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g) + w * Xc,
+                return dcStep<Sample> ((1.0f - w) * asymmetricTanh<Sample> (v - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g) + w * Xc,
                                state, s.dcCoefficient);
             }
         }
@@ -378,17 +402,28 @@ namespace ClipShapers
 
         float unitEnvelope (float envelope) noexcept { return std::clamp (envelope, 0.0f, 1.0f); }
 
-        // Arguments of n asymmetric tanh into the four quarters of scratch.
+        // Arguments of n asymmetric tanh into the four quarters of scratch. The two that move
+        // with the signal (ku, kpBias) come first, so a mode whose slopes depend on the
+        // intensity alone can take the tanh of just that half and look the slopes' tanh up.
         struct AsymmetricRun
         {
             float* ku;
-            float* k;
             float* kpBias;
+            float* k;
             float* kp;
 
             AsymmetricRun (float* scratch, int n) noexcept
-                : ku (scratch), k (scratch + n), kpBias (scratch + 2 * n), kp (scratch + 3 * n)
+                : ku (scratch), kpBias (scratch + n), k (scratch + 2 * n), kp (scratch + 3 * n)
             {
+            }
+
+            // The result when only ku and kpBias went through tanh: the slope's tanh is the
+            // positive or the negative side's, worked out once for the intensity.
+            template <typename Slopes>
+            float resultWithSlopes (int i, const Slopes& slopes) const noexcept
+            {
+                const auto tk = k[i] == slopes.kPlus ? slopes.tanhPlus : slopes.tanhMinus;
+                return asymmetricFromTanh (ku[i], tk, kpBias[i], slopes.tanhPlus);
             }
 
             void set (int i, float x, float bias, float kPos, float kNeg) noexcept
@@ -436,6 +471,34 @@ namespace ClipShapers
             store (k + i, kk);
             store (kpBias + i, kPlus * bias);
             store (kp + i, kPlus);
+        }
+
+        // The two slopes of an asymmetric tanh that depend on the intensity g alone, with their
+        // tanh (the same tanhLanes arithmetic as the block form), worked out again only when g
+        // moves: g is one value for most chunks, so this halves the tanh work of those modes.
+        template <typename SlopeFn>
+        struct SideSlopes
+        {
+            SlopeFn slopesFor; // g -> { kPos, kNeg } before the 0.05 floor
+            float g = -1.0f, kPlus = 0.0f, tanhPlus = 0.0f, tanhMinus = 0.0f;
+
+            void follow (float gNow) noexcept
+            {
+                if (gNow == g)
+                    return;
+
+                g = gNow;
+                const auto [kPos, kNeg] = slopesFor (gNow);
+                kPlus = maxOf (kPos, 0.05f);
+                tanhPlus = tanhOf (kPlus);
+                tanhMinus = tanhOf (maxOf (kNeg, 0.05f));
+            }
+        };
+
+        template <typename SlopeFn>
+        SideSlopes<SlopeFn> sideSlopes (SlopeFn fn) noexcept
+        {
+            return { fn };
         }
 
         // fn (T {}, i) for i = 0, 4, 8, ... with T = Float4, then the rest one at a time with float.
@@ -535,12 +598,14 @@ namespace ClipShapers
                                  run.set<T> (i, load<T> (X + i), bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g);
                              });
 
-                    tanhBlock (scratch, 4 * n);
+                    tanhBlock (scratch, 2 * n);
+                    auto slopes = sideSlopes ([] (float g) { return std::pair { 5.0f + 5.5f * g, 7.5f + 7.0f * g }; });
 
                     for (int i = 0; i < n; ++i)
                     {
+                        slopes.follow (gs[i]);
                         const auto w = 0.18f + 0.22f * gs[i];
-                        out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
+                        out[i] = dcStep ((1.0f - w) * run.resultWithSlopes (i, slopes) + w * clampUnit (X[i]), state, s.dcCoefficient);
                     }
 
                     return state;
@@ -708,12 +773,14 @@ namespace ClipShapers
                                  run.set<T> (i, load<T> (out + i) - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g);
                              });
 
-                    tanhBlock (scratch, 4 * n);
+                    tanhBlock (scratch, 2 * n);
+                    auto slopes = sideSlopes ([] (float g) { return std::pair { 5.0f + 7.0f * g, 8.0f + 9.0f * g }; });
 
                     for (int i = 0; i < n; ++i)
                     {
+                        slopes.follow (gs[i]);
                         const auto w = 0.2f + 0.35f * gs[i];
-                        out[i] = dcStep ((1.0f - w) * run.result (i) + w * clampUnit (X[i]), state, s.dcCoefficient);
+                        out[i] = dcStep ((1.0f - w) * run.resultWithSlopes (i, slopes) + w * clampUnit (X[i]), state, s.dcCoefficient);
                     }
 
                     return state;
@@ -792,4 +859,16 @@ namespace ClipShapers
     {
         state = shapeRun (mode, X, g, envelope, slew, n, state, settings, out, scratch);
     }
+} // namespace ClipShapers
+
+namespace ClipShapers
+{
+    template float asymmetricTanh<float> (float, float, float, float) noexcept;
+    template double asymmetricTanh<double> (double, double, double, double) noexcept;
+    template float normalisedTanh<float> (float, float) noexcept;
+    template double normalisedTanh<double> (double, double) noexcept;
+    template float dcStep<float> (float, ShaperStateOf<float>&, float) noexcept;
+    template double dcStep<double> (double, ShaperStateOf<double>&, float) noexcept;
+    template float shapeMode<float> (int, float, float, float, float, ShaperStateOf<float>&, const ShaperSettings&) noexcept;
+    template double shapeMode<double> (int, double, float, double, double, ShaperStateOf<double>&, const ShaperSettings&) noexcept;
 } // namespace ClipShapers

@@ -41,7 +41,10 @@ namespace ClipShapers
         numStateSlots
     };
 
-    using ShaperState = std::array<float, numStateSlots>;
+    template <typename Sample>
+    using ShaperStateOf = std::array<Sample, numStateSlots>;
+
+    using ShaperState = ShaperStateOf<float>;
 
     // Rises linearly to knee at 0.5, then as a power curve to 1.
     float curve (float v, float knee, float power) noexcept;
@@ -49,16 +52,22 @@ namespace ClipShapers
     float intensityCurve (float drive) noexcept; // how hard each mode's formula works
     float toneCurve (float drive) noexcept;      // amount of the mode's tone filters
 
-    float asymmetricTanh (float x, float bias, float kPos, float kNeg) noexcept;
-    float normalisedTanh (float x, float k) noexcept;
-    float dcStep (float v, ShaperState& state, float dcCoefficient) noexcept;
+    // The building blocks and shapeMode are written for any sample type: the plug-in runs them on
+    // floats (with its own fast tanh and atan), the double reference on doubles (with libm's).
+    template <typename Sample>
+    Sample asymmetricTanh (Sample x, Sample bias, Sample kPos, Sample kNeg) noexcept;
+    template <typename Sample>
+    Sample normalisedTanh (Sample x, Sample k) noexcept;
+    template <typename Sample>
+    Sample dcStep (Sample v, ShaperStateOf<Sample>& state, float dcCoefficient) noexcept;
 
     bool usesDcBlend (int mode) noexcept;
 
     // The mode's formula on the driven input X (limited to +-3) before the tone filters and the
     // level; g is the intensity, envelope and slew come from the level detector.
-    float shapeMode (int mode, float X, float g, float envelope, float slew, ShaperState& state,
-                     const ShaperSettings& settings) noexcept;
+    template <typename Sample>
+    Sample shapeMode (int mode, Sample X, float g, Sample envelope, Sample slew, ShaperStateOf<Sample>& state,
+                      const ShaperSettings& settings) noexcept;
 
     // shapeMode over a run of n samples, the same as n calls in a row (g, envelope and slew are
     // per sample); the work that needs no memory is done for the whole run at once. scratch

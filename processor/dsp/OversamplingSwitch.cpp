@@ -27,7 +27,7 @@ int BriskotaneAudioProcessor::effectiveFactorFor (int choice) const noexcept
     return juce::jmax (1, factor);
 }
 
-juce::dsp::Oversampling<float>* BriskotaneAudioProcessor::oversamplerFor (int factor) const noexcept
+PolyphaseOversampler<float>* BriskotaneAudioProcessor::oversamplerFor (int factor) const noexcept
 {
     if (factor == 2)
         return oversampler2x.get();

@@ -335,6 +335,32 @@ TEST (PresetBrowser, ReopeningWithin220MsIsIgnored)
     EXPECT_NE (w.browser(), nullptr);
 }
 
+TEST (PresetBrowser, ABrowserReopenedRightAfterALoadStaysOpen)
+{
+    Window w;
+
+    // Reopened before the window's timer has seen the load's slot revision: whatever the timer's
+    // phase, the browser stays open through its next ticks.
+    for (int round = 0; round < 4; ++round)
+    {
+        w.editor->loadPresetByKey (round % 2 == 0 ? "Factory/Kick Clip" : "Factory/Dirty Sides");
+        w.editor->showPresetBrowser();
+        w.settle (30 * round + 10);
+        ASSERT_NE (w.browser(), nullptr) << "round " << round;
+        w.settle (250);
+        EXPECT_NE (w.browser(), nullptr) << "round " << round;
+        w.editor->closePresetBrowser();
+        w.settle (20);
+    }
+
+    // A change the open browser does not show yet still closes it.
+    w.editor->showPresetBrowser();
+    w.settle (20);
+    w.processor->selectSlotB();
+    w.settle (250);
+    EXPECT_EQ (w.browser(), nullptr);
+}
+
 TEST (PresetBrowser, ClosingFromAnotherThreadIsPosted)
 {
     Window w;

@@ -1,9 +1,13 @@
 // The block forms that the audio path takes for speed give exactly what their one-sample forms
-// give: the shapers over a run against shapeMode sample by sample, and the chunk-wise alignment
-// delay against juce::dsp::DelayLine without interpolation.
+// give: the shapers over a run against shapeMode sample by sample, the chunk-wise alignment
+// delay against juce::dsp::DelayLine without interpolation, the inline pre-stage filter
+// against juce::dsp::StateVariableTPTFilter, and the vector-lane oversampler against
+// juce::dsp::Oversampling's polyphase IIR stages.
 
 #include "processor/dsp/AlignDelay.h"
 #include "processor/dsp/ClipShapers.h"
+#include "processor/dsp/PolyphaseOversampler.h"
+#include "processor/dsp/TptFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +20,160 @@
 namespace
 {
     std::uint32_t bitsOf (float v) { return std::bit_cast<std::uint32_t> (v); }
+
+    // The inline filter and JUCE's, side by side on noise with cutoff jumps and a reset: every
+    // sample the same, bit for bit.
+    template <typename Sample>
+    void expectTptFilterMatchesJuce()
+    {
+        struct Case
+        {
+            bool highPass;
+            double rate;
+            float resonance;
+            float cutoffs[3];
+        };
+
+        const Case cases[] {
+            { true, 44100.0, 0.707f, { 5.0f, 80.0f, 500.0f } },
+            { false, 48000.0, 0.707f, { 20000.0f, 9000.0f, 5.0f } },
+            { true, 192000.0, 0.707f, { 5.0f, 20.0f, 499.0f } },
+            { false, 96000.0, 2.5f, { 43000.0f, 120.0f, 1000.0f } },
+        };
+
+        for (const auto& c : cases)
+        {
+            juce::dsp::StateVariableTPTFilter<Sample> juceFilter;
+            juceFilter.setType (c.highPass ? juce::dsp::StateVariableTPTFilterType::highpass
+                                           : juce::dsp::StateVariableTPTFilterType::lowpass);
+            juceFilter.prepare ({ c.rate, 512, 1 });
+            juceFilter.setResonance (static_cast<Sample> (c.resonance));
+
+            TptFilter<Sample> ours;
+            std::mt19937 random (3);
+            std::uniform_real_distribution<float> noise (-2.0f, 2.0f);
+
+            for (int i = 0; i < 3000; ++i)
+            {
+                const auto cutoff = c.cutoffs[(i / 1000) % 3];
+                juceFilter.setCutoffFrequency (static_cast<Sample> (cutoff));
+                ours.setCutoff (cutoff, c.rate, static_cast<Sample> (c.resonance));
+
+                if (i == 2500)
+                {
+                    juceFilter.reset();
+                    ours.reset();
+                }
+
+                const auto x = static_cast<Sample> (noise (random));
+                const auto expected = juceFilter.processSample (0, x);
+                const auto got = c.highPass ? ours.template process<true> (x) : ours.template process<false> (x);
+                ASSERT_EQ (got, expected) << (c.highPass ? "high-pass " : "low-pass ") << c.rate << " Hz, sample " << i;
+            }
+        }
+    }
 } // namespace
+
+namespace
+{
+    // The engine's 2x and 4x stages through ours and JUCE's, with a clip applied in place at the
+    // high rate (as the engine does), on noise in chunks of changing length with a reset in the
+    // middle: the same latency and every sample the same, up and down.
+    template <typename Sample>
+    void expectOversamplerMatchesJuce()
+    {
+        using JuceOversampling = juce::dsp::Oversampling<Sample>;
+        const typename PolyphaseOversampler<Sample>::StageDesign first { 0.05f, -90.0f, 0.06f, -75.0f };
+        const typename PolyphaseOversampler<Sample>::StageDesign second { 0.10f, -80.0f, 0.12f, -65.0f };
+        constexpr int maxBlock = 96;
+
+        for (const auto numStages : { 1, 2 })
+        {
+            for (const auto channels : { 1, 2 })
+            {
+                std::vector<typename PolyphaseOversampler<Sample>::StageDesign> designs { first };
+                JuceOversampling theirs (static_cast<size_t> (channels));
+                theirs.setUsingIntegerLatency (true);
+                theirs.addOversamplingStage (JuceOversampling::filterHalfBandPolyphaseIIR, 0.05f, -90.0f, 0.06f, -75.0f);
+
+                if (numStages > 1)
+                {
+                    designs.push_back (second);
+                    theirs.addOversamplingStage (JuceOversampling::filterHalfBandPolyphaseIIR, 0.10f, -80.0f, 0.12f, -65.0f);
+                }
+
+                theirs.initProcessing (maxBlock);
+                theirs.reset();
+                PolyphaseOversampler<Sample> ours (channels, designs, maxBlock);
+                const auto context = ::testing::Message() << numStages << " stages, " << channels << " channels, "
+                                                          << (sizeof (Sample) == 4 ? "float" : "double");
+                ASSERT_EQ (ours.getLatencyInSamples(), theirs.getLatencyInSamples()) << context;
+                ASSERT_EQ (ours.getOversamplingFactor(), (int) theirs.getOversamplingFactor()) << context;
+
+                juce::AudioBuffer<Sample> a (channels, maxBlock), b (channels, maxBlock);
+                std::mt19937 random (11);
+                std::uniform_real_distribution<float> noise (-1.5f, 1.5f);
+                const int lengths[] { 96, 1, 37, 64, 5, 96, 17, 96, 96, 50 };
+
+                for (int round = 0; round < 3; ++round)
+                {
+                    for (size_t chunk = 0; chunk < std::size (lengths); ++chunk)
+                    {
+                        const auto n = lengths[chunk];
+
+                        if (round == 1 && chunk == 5)
+                        {
+                            ours.reset();
+                            theirs.reset();
+                        }
+
+                        for (int ch = 0; ch < channels; ++ch)
+                            for (int i = 0; i < n; ++i)
+                                a.setSample (ch, i, static_cast<Sample> (noise (random)));
+
+                        b.makeCopyOf (a, true);
+                        auto blockA = juce::dsp::AudioBlock<Sample> (a).getSubBlock (0, (size_t) n);
+                        auto blockB = juce::dsp::AudioBlock<Sample> (b).getSubBlock (0, (size_t) n);
+                        auto upA = ours.processSamplesUp (blockA);
+                        auto upB = theirs.processSamplesUp (blockB);
+                        ASSERT_EQ (upA.getNumSamples(), upB.getNumSamples()) << context;
+                        ASSERT_EQ (upA.getNumChannels(), upB.getNumChannels()) << context;
+
+                        for (size_t ch = 0; ch < upA.getNumChannels(); ++ch)
+                        {
+                            for (size_t i = 0; i < upA.getNumSamples(); ++i)
+                            {
+                                ASSERT_EQ (upA.getSample ((int) ch, (int) i), upB.getSample ((int) ch, (int) i)) << context << ", up, chunk " << chunk;
+                                const auto clipped = juce::jlimit<Sample> (-1, 1, upA.getSample ((int) ch, (int) i));
+                                upA.setSample ((int) ch, (int) i, clipped);
+                                upB.setSample ((int) ch, (int) i, clipped);
+                            }
+                        }
+
+                        ours.processSamplesDown (blockA);
+                        theirs.processSamplesDown (blockB);
+
+                        for (int ch = 0; ch < channels; ++ch)
+                            for (int i = 0; i < n; ++i)
+                                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << context << ", down, chunk " << chunk << ", sample " << i;
+                    }
+                }
+            }
+        }
+    }
+} // namespace
+
+TEST (VectorOversampler, GivesTheSamplesAndLatencyOfJucesPolyphaseIirOversampling)
+{
+    expectOversamplerMatchesJuce<float>();
+    expectOversamplerMatchesJuce<double>();
+}
+
+TEST (PreStageFilter, GivesTheSamplesOfJucesStateVariableTptFilterInFloatAndDouble)
+{
+    expectTptFilterMatchesJuce<float>();
+    expectTptFilterMatchesJuce<double>();
+}
 
 TEST (ShaperBlock, EveryModeMatchesShapeModeSampleBySampleBitForBit)
 {

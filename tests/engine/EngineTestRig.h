@@ -11,12 +11,13 @@
 // a processor prepared with chosen parameters.
 namespace EngineTestRig
 {
-    inline std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int factor, int channels, int blockSize)
+    template <typename Sample = float>
+    std::unique_ptr<juce::dsp::Oversampling<Sample>> makeOversampler (int factor, int channels, int blockSize)
     {
         if (factor < 2)
             return {};
 
-        using OS = juce::dsp::Oversampling<float>;
+        using OS = juce::dsp::Oversampling<Sample>;
         auto os = std::make_unique<OS> (static_cast<size_t> (channels));
         os->setUsingIntegerLatency (true);
         os->addOversamplingStage (OS::filterHalfBandPolyphaseIIR, 0.05f, -90.0f, 0.06f, -75.0f);

@@ -62,7 +62,7 @@ namespace KitTestSupport
     public:
         WindowManagerAtoms()
         {
-            x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+            x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
 
             if (x11 == nullptr)
                 return;
@@ -88,13 +88,12 @@ namespace KitTestSupport
                 internAtom (display, name, 0);
         }
 
+        // The library stays loaded: what Xlib keeps for the whole process (locale and resource
+        // tables) must stay reachable from its globals, or the leak checker counts it as lost.
         ~WindowManagerAtoms()
         {
             if (display != nullptr)
                 closeDisplay (display);
-
-            if (x11 != nullptr)
-                dlclose (x11);
         }
 
         WindowManagerAtoms (const WindowManagerAtoms&) = delete;

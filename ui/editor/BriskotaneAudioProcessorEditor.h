@@ -3,6 +3,8 @@
 #include "processor/BriskotaneAudioProcessor.h"
 #include "ui/editor/AdvancedPanel.h"
 #include "ui/editor/AdvancedPanelGrid.h"
+#include "ui/editor/DeferredButtonAttachment.h"
+#include "ui/editor/DeferredSliderAttachment.h"
 #include "ui/editor/InfoPanelHitbox.h"
 #include "ui/editor/KnobTexts.h"
 #include "ui/editor/PresetBrowserEntry.h"
@@ -296,6 +298,7 @@ public:
     juce::Component::SafePointer<juce::Component> presetCallout;
     juce::Component::SafePointer<juce::Component> stateMenuCallout;
     juce::uint32 presetBrowserReopenTime = 0;
+    int presetBrowserOpenedAtRevision = -1;   // slot revision when the open browser was opened
     InfoPanelAutoCloser infoPanelAutoCloser { this };
     int lastInputChannels = -1;
     int lastOutputChannels = -1;
@@ -367,10 +370,11 @@ public:
     EphemeralOverlay slotFlash;
     PresetLoadNotice presetLoadNotice;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inputAttachment, outputAttachment,
-        ceilingAttachment, driveAttachment, midAttachment, sideAttachment, hpfAttachment, lpfAttachment,
-        clipModeAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    // Bound as the framework's attachments bind them, except that host automation on the audio
+    // thread reaches the controls through a flag and a timer instead of a posted message.
+    std::unique_ptr<DeferredSliderAttachment> inputAttachment, outputAttachment, ceilingAttachment, driveAttachment,
+        midAttachment, sideAttachment, hpfAttachment, lpfAttachment, clipModeAttachment;
+    std::unique_ptr<DeferredButtonAttachment> bypassAttachment;
 
     PeakLedBar peakMeter { *audioProcessor };
     GRLedBar grMeter { *audioProcessor };
@@ -436,7 +440,7 @@ private:
     void setupKnob (InteractiveSlider& knob, const juce::String& knobType, float fontHeight, bool bold, bool jost,
                     bool overlay, juce::Colour textColour);
     void attachKnob (InteractiveSlider& knob, const juce::String& parameterID,
-                     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment);
+                     std::unique_ptr<DeferredSliderAttachment>& attachment);
     void setupHeaderButton (BarButton& button, float radiusTL, float radiusTR, float radiusBL, float radiusBR);
     void setupDrawerButton (BarButton& button, bool bright);
     void setupInfoButton (BarButton& button, const juce::String& role);

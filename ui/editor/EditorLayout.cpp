@@ -162,9 +162,8 @@ BriskotaneAudioProcessorEditor::BriskotaneAudioProcessorEditor (BriskotaneAudioP
     slotAButton.onRightClick = [this] (const juce::MouseEvent&) { showSlotStateMenu (0, slotAButton); };
     slotBButton.onRightClick = [this] (const juce::MouseEvent&) { showSlotStateMenu (1, slotBButton); };
 
-    if (findParameter (p, ParamIds::bypass) != nullptr)
-        bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (p.valueTreeState, ParamIds::bypass,
-                                                                                                  bypassButton);
+    if (auto* bypass = findParameter (p, ParamIds::bypass))
+        bypassAttachment = std::make_unique<DeferredButtonAttachment> (*bypass, bypassButton, p.valueTreeState.undoManager);
 
     // 12. The blinks over the preset display and the slot buttons; the click blink finds its
     // parent when it is first used.
@@ -211,9 +210,8 @@ BriskotaneAudioProcessorEditor::BriskotaneAudioProcessorEditor (BriskotaneAudioP
     clipModeSelector.valueToText = KnobTexts::knobClipModeText;
     clipModeSelector.onValueChange = [this] { snapClipModeSelector(); };
 
-    if (findParameter (p, ParamIds::clipMode) != nullptr)
-        clipModeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (p.valueTreeState, ParamIds::clipMode,
-                                                                                                    clipModeSelector);
+    if (auto* clipMode = findParameter (p, ParamIds::clipMode))
+        clipModeAttachment = std::make_unique<DeferredSliderAttachment> (*clipMode, clipModeSelector, p.valueTreeState.undoManager);
 
     clipModeLabel.setText (clipModeName (juce::roundToInt (clipModeSelector.getValue())), juce::dontSendNotification);
     clipModeLabel.setFont (makeJostFontPlain (32.0f));
@@ -438,14 +436,14 @@ void BriskotaneAudioProcessorEditor::setupKnob (InteractiveSlider& knob, const j
 }
 
 void BriskotaneAudioProcessorEditor::attachKnob (InteractiveSlider& knob, const juce::String& parameterID,
-                                                 std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment)
+                                                 std::unique_ptr<DeferredSliderAttachment>& attachment)
 {
     auto* parameter = findParameter (*audioProcessor, parameterID);
 
     if (parameter == nullptr)
         return;
 
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (audioProcessor->valueTreeState, parameterID, knob);
+    attachment = std::make_unique<DeferredSliderAttachment> (*parameter, knob, audioProcessor->valueTreeState.undoManager);
 
     // One rule on every knob and fader: a double click types a value, an Alt-click returns to
     // the parameter's default.

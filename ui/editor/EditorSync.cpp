@@ -260,7 +260,9 @@ void BriskotaneAudioProcessorEditor::timerCallback()
         refreshPresetList();
         requestPresetDisplayUpdate();
 
-        if (presetCallout != nullptr)
+        // Only a browser that shows the slots as they were before this change closes: one the
+        // user opened again right after a load already lists what the load left.
+        if (presetCallout != nullptr && presetBrowserOpenedAtRevision != revision)
             closePresetBrowser();
 
         restackOverlays();

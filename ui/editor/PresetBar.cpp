@@ -294,6 +294,7 @@ void BriskotaneAudioProcessorEditor::showPresetBrowser()
     juce::Desktop::getInstance().getAnimator().fadeIn (&box, 150);
 
     presetCallout = &box;
+    presetBrowserOpenedAtRevision = audioProcessor->getSlotStateRevision();
     restackOverlays();
 }
 

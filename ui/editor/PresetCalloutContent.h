@@ -55,7 +55,9 @@ private:
     const std::map<juce::String, bool>& groupMap() const;
     int firstCurrentPresetRow() const;
     void selectCurrentPreset (bool scroll);
-    void closeBrowser (const juce::Component::SafePointer<PresetCalloutContent>& self);
+    // Static: a callback may have deleted this content, and calling a member function of a
+    // deleted object reads through its dangling pointer.
+    static void closeBrowser (const juce::Component::SafePointer<PresetCalloutContent>& self);
 
     std::vector<PresetBrowserRow> visibleRows;
     std::vector<PresetBrowserRow> allRows;

@@ -1,0 +1,176 @@
+// The float engine against the same engine run in double: every clip mode at 1x, 2x and 4x
+// with the filters, mid/side, dual mono and a moving drive, on sines, noise, transients and DC
+// steps. The float engine runs the plug-in's own oversampler, the double one JUCE's. What is
+// left between the two is float rounding, far below anything audible.
+
+#include "EngineTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <type_traits>
+
+using namespace EngineTestRig;
+
+namespace
+{
+    constexpr double hostRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int segment = 2400; // 50 ms of each kind of input
+
+    // Sines, seeded noise, decaying bursts and DC steps, different on each channel.
+    std::vector<std::vector<float>> testSignal()
+    {
+        std::vector<std::vector<float>> in (2, std::vector<float> (4 * segment));
+        std::mt19937 random (7);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        const auto twoPi = juce::MathConstants<double>::twoPi;
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            auto& v = in[ch];
+
+            for (int i = 0; i < segment; ++i)
+            {
+                const auto t = i / hostRate;
+                const auto idx = static_cast<size_t> (i);
+                v[idx] = static_cast<float> (0.7 * std::sin (twoPi * (110.0 + 20.0 * (double) ch) * t)
+                                             + 0.3 * std::sin (twoPi * 3100.0 * t + (double) ch));
+                v[idx + segment] = 0.9f * noise (random);
+                v[idx + 2 * segment] = static_cast<float> ((i % 600 < 12 ? 1.4 : 0.0) * std::exp (-(i % 600) / 40.0)
+                                                           * std::sin (twoPi * 900.0 * t));
+                v[idx + 3 * segment] = (i / 600) % 2 == 0 ? 0.8f - 0.5f * (float) ch : -0.6f;
+            }
+        }
+
+        return in;
+    }
+
+    struct Setup
+    {
+        const char* name;
+        float drive, ceiling, hpfOn, lpfOn, mid, side, msPost;
+        bool dualMono;
+        float lowCutHz;
+        bool driveFromZero; // the drive ramps up from 0 over the first 30 ms
+    };
+
+    const Setup setups[] {
+        { "plain", 0.6f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, false, 0.0f, false },
+        { "filters and low-cuts", 0.6f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, false, 20.0f, false },
+        { "mid/side before", 0.8f, 0.7f, 0.0f, 0.0f, 1.3f, 0.5f, 0.0f, false, 0.0f, false },
+        { "mid/side after, dual mono", 1.0f, 0.7f, 0.0f, 0.0f, 0.8f, 1.6f, 1.0f, true, 0.0f, false },
+        { "drive rising from zero", 0.6f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, false, 20.0f, true },
+    };
+
+    template <typename Sample>
+    std::vector<std::vector<Sample>> runEngine (const Setup& s, int mode, int factor, const std::vector<std::vector<float>>& in)
+    {
+        EngineRamps ramps;
+        const auto rampLength = static_cast<int> (std::floor (hostRate * 0.03));
+        ramps.forEach ([rampLength] (EngineRamps::Ramp& r) { r.reset (rampLength); });
+
+        const auto park = [] (EngineRamps::Ramp& r, float v) { r.setCurrentAndTargetValue (v); };
+        park (ramps.inputGainRamp, 2.0f); // +6 dB
+        park (ramps.outputGainRamp, 1.0f);
+        park (ramps.ceilingRamp, s.ceiling);
+        park (ramps.driveRamp, s.driveFromZero ? 0.0f : s.drive);
+        park (ramps.midGainRamp, s.mid);
+        park (ramps.sideGainRamp, s.side);
+        park (ramps.msPostRamp, s.msPost);
+        park (ramps.hpfFreqRamp, 80.0f);
+        park (ramps.lpfFreqRamp, 9000.0f);
+        park (ramps.hpfEnableRamp, s.hpfOn);
+        park (ramps.lpfEnableRamp, s.lpfOn);
+
+        BasicClipEngine<Sample> engine;
+        engine.clipMode = mode;
+        engine.dualMono = s.dualMono;
+        engine.tuning.setPreLowCutHz (s.lowCutHz);
+        engine.tuning.setPostLowCutHz (s.lowCutHz);
+        auto juceOversampler = makeOversampler<Sample> (factor, 2, blockSize);
+        std::vector<PolyphaseOversampler<float>::StageDesign> designs { { 0.05f, -90.0f, 0.06f, -75.0f } };
+
+        if (factor > 2)
+            designs.push_back ({ 0.10f, -80.0f, 0.12f, -65.0f });
+
+        PolyphaseOversampler<float> ownOversampler (2, designs, blockSize);
+        engine.prepare (hostRate, blockSize, static_cast<float> (factor * hostRate), ramps);
+
+        if (s.driveFromZero)
+            ramps.driveRamp.setTargetValue (s.drive);
+
+        const auto total = static_cast<int> (in[0].size());
+        std::vector<std::vector<Sample>> out (2, std::vector<Sample> ((size_t) total));
+        juce::AudioBuffer<Sample> chunk (2, blockSize);
+
+        for (int start = 0; start < total; start += blockSize)
+        {
+            const auto n = juce::jmin (blockSize, total - start);
+            chunk.setSize (2, n, false, false, true);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    chunk.setSample (ch, i, static_cast<Sample> (in[(size_t) ch][(size_t) (start + i)]));
+
+            auto ok = true;
+
+            if (factor == 1)
+                ok = engine.processNative (chunk, ramps, static_cast<float> (hostRate));
+            else if constexpr (std::is_same_v<Sample, float>)
+                ok = engine.processOversampled (chunk, ramps, static_cast<float> (hostRate), &ownOversampler, factor, blockSize, 2);
+            else
+                ok = engine.processOversampled (chunk, ramps, static_cast<float> (hostRate), juceOversampler.get(), factor, blockSize, 2);
+
+            EXPECT_TRUE (ok);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    out[(size_t) ch][(size_t) (start + i)] = chunk.getSample (ch, i);
+        }
+
+        return out;
+    }
+} // namespace
+
+TEST (FloatPrecision, EveryModeAndFactorStaysWithinFloatRoundingOfTheDoubleEngine)
+{
+    const auto in = testSignal();
+    const char* modeNames[] { "Hard", "Soft", "Tube", "Tape", "Diode", "FET", "Iron", "Console", "Exciter", "Crush" };
+
+    for (const auto factor : { 1, 2, 4 })
+    {
+        for (int mode = 0; mode < ClipEngine::numModes; ++mode)
+        {
+            double worstDb = -400.0, worstPeak = 0.0;
+
+            for (const auto& s : setups)
+            {
+                const auto single = runEngine<float> (s, mode, factor, in);
+                const auto reference = runEngine<double> (s, mode, factor, in);
+                double errorPower = 0.0, referencePower = 0.0, peak = 0.0;
+
+                for (size_t ch = 0; ch < 2; ++ch)
+                {
+                    for (size_t i = 0; i < reference[ch].size(); ++i)
+                    {
+                        const auto e = (double) single[ch][i] - reference[ch][i];
+                        errorPower += e * e;
+                        referencePower += reference[ch][i] * reference[ch][i];
+                        peak = std::max (peak, std::abs (e));
+                    }
+                }
+
+                const auto db = 10.0 * std::log10 (std::max (errorPower, 1.0e-300) / std::max (referencePower, 1.0e-300));
+                EXPECT_LT (db, -100.0) << modeNames[mode] << " " << factor << "x, " << s.name;
+                EXPECT_LT (peak, 1.0e-4) << modeNames[mode] << " " << factor << "x, " << s.name;
+                worstDb = std::max (worstDb, db);
+                worstPeak = std::max (worstPeak, peak);
+            }
+
+            std::printf ("[ figures  ] %-8s %dx: worst difference %.1f dB RMS, %.2e peak\n", modeNames[mode], factor, worstDb, worstPeak);
+        }
+    }
+}
