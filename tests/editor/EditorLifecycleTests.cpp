@@ -30,6 +30,28 @@ TEST (EditorLifecycle, OpensAtItsFixedSizeAndClosesWithAndWithoutAPreparedProces
     }
 }
 
+TEST (EditorLifecycle, AWindowOpenedLongAfterTheLastOneClosedDoesNotDecodeItsFaceplatesAgain)
+{
+    auto p = makePreparedProcessor();
+    const void* first = nullptr;
+
+    {
+        auto editor = openEditor (*p);
+        ASSERT_TRUE (editor->backgroundImage.isValid());
+        ASSERT_TRUE (editor->monoBackgroundImage.isValid());
+        first = editor->backgroundImage.getPixelData();
+    }
+
+    // The image cache lets go of what nobody holds once its timeout has passed.
+    juce::ImageCache::setCacheTimeout (10);
+    pump (100);
+    juce::ImageCache::releaseUnusedImages();
+
+    auto editor = openEditor (*p);
+    EXPECT_EQ (editor->backgroundImage.getPixelData(), first);
+    juce::ImageCache::setCacheTimeout (5000);
+}
+
 TEST (EditorLifecycle, AWindowOpenedBeforeTheFirstPrepareBringsTheDefaultPreset)
 {
     BriskotaneAudioProcessor p;

@@ -32,6 +32,24 @@ namespace
     {
         return index == 0 ? "OFF" : (index == 1 ? "SAFE" : "AGGRO");
     }
+
+    // The decoded faceplates are held for the life of the module: JUCE's image cache lets go of
+    // them five seconds after the last window closed, and decoding both again delays the next
+    // window's opening.
+    struct Faceplates
+    {
+        juce::Image stereo, mono;
+    };
+
+    const Faceplates& faceplates()
+    {
+        static const Faceplates images {
+            juce::ImageCache::getFromMemory (BinaryData::BRISKOTANE_BG_png, BinaryData::BRISKOTANE_BG_pngSize),
+            juce::ImageCache::getFromMemory (BinaryData::BRISKOTANE_BG_MONO_png, BinaryData::BRISKOTANE_BG_MONO_pngSize)
+        };
+
+        return images;
+    }
 } // namespace
 
 BriskotaneAudioProcessorEditor::BriskotaneAudioProcessorEditor (BriskotaneAudioProcessor& p)
@@ -59,9 +77,8 @@ BriskotaneAudioProcessorEditor::BriskotaneAudioProcessorEditor (BriskotaneAudioP
     updatePresetDisplay();
 
     // 6. Faceplates, decoded once per process.
-    backgroundImage = juce::ImageCache::getFromMemory (BinaryData::BRISKOTANE_BG_png, BinaryData::BRISKOTANE_BG_pngSize);
-    monoBackgroundImage = juce::ImageCache::getFromMemory (BinaryData::BRISKOTANE_BG_MONO_png,
-                                                           BinaryData::BRISKOTANE_BG_MONO_pngSize);
+    backgroundImage = faceplates().stereo;
+    monoBackgroundImage = faceplates().mono;
     monoBackgroundLayer.setImage (monoBackgroundImage);
     addAndMakeVisible (monoBackgroundLayer);
     monoBackgroundLayer.setInterceptsMouseClicks (false, false);
