@@ -720,7 +720,8 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
     if (std::abs (rate - dcRate) > 0.5f)
         prepareDcBlockers (rate);
 
-    const auto settings = ShaperSettings::fromTuning (tuning, rate);
+    auto settings = ShaperSettings::fromTuning (tuning, rate);
+    updateGlides (settings, mode, rate, factor);
     const auto safeRate = juce::jmax (rate, 1.0f);
     const auto attack = std::exp (-1.0f / (safeRate * 0.002f));
     const auto release = std::exp (-1.0f / (safeRate * 0.08f));
@@ -788,6 +789,7 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
     {
         engineGainReductionDb[0] = toDb (minRatio[0]);
         engineGainReductionDb[1] = stereo ? toDb (minRatio[1]) : engineGainReductionDb[0];
+        advanceGlides (numSamples, baseSamples);
         return;
     }
 
@@ -812,12 +814,23 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
 
     // One sample after another, for blocks that hold both driven and undriven samples.
     auto detector = loadDetector (stereo, preOn, attack, release);
+    const auto gliding = glidesMoving();
 
     for (int k = 0; k < numSamples; ++k)
     {
         const auto j = static_cast<size_t> (juce::jlimit (0, baseSamples - 1, k / factor));
         const Sample c = juce::jmax (ceilingGains[j], 1.0e-7f);
         const auto drv = juce::jlimit (0.0f, 1.0f, driveValues[j]);
+
+        if (gliding)
+        {
+            // The gliding values stand in for the settings; gain and trim travel as one sum.
+            settings.saturationPush = pushGlide.valueAt (k);
+            settings.stereoMismatch = mismatchGlide.valueAt (k);
+            settings.modeGainDb[(size_t) mode] = modeDbGlide.valueAt (static_cast<int> (j));
+            settings.modeTrimDb[(size_t) mode] = 0.0f;
+        }
+
         auto l = chL[k];
         Sample r = stereo ? chR[k] : 0.0f;
         Sample slewL, slewR;
@@ -834,6 +847,53 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
     storeDetector (detector);
     engineGainReductionDb[0] = toDb (minRatio[0]);
     engineGainReductionDb[1] = stereo ? toDb (minRatio[1]) : engineGainReductionDb[0];
+    advanceGlides (numSamples, baseSamples);
+}
+
+template <typename Sample>
+void BasicClipEngine<Sample>::updateGlides (const ShaperSettings& settings, int mode, float rate, int factor) noexcept
+{
+    const auto modeDb = settings.modeGainDb[(size_t) mode] + settings.modeTrimDb[(size_t) mode];
+
+    if (! glidesPrimed)
+    {
+        modeDbGlide.jumpTo (modeDb);
+        pushGlide.jumpTo (settings.saturationPush);
+        mismatchGlide.jumpTo (settings.stereoMismatch);
+        glidesPrimed = true;
+        glideMode = mode;
+        return;
+    }
+
+    // Another mode brings its own level; the mode change itself is faded elsewhere.
+    if (mode != glideMode)
+    {
+        modeDbGlide.jumpTo (modeDb);
+        glideMode = mode;
+    }
+
+    // Short enough that a typed value is fully there a few milliseconds into the next chunk,
+    // long enough that even a 12 dB jump moves less per sample than the music does.
+    constexpr auto glideSeconds = 0.004f;
+    const auto engineSamples = samplesFor (rate, glideSeconds);
+    const auto hostSamples = samplesFor (rate / static_cast<float> (juce::jmax (1, factor)), glideSeconds);
+    modeDbGlide.setTarget (modeDb, hostSamples);
+    pushGlide.setTarget (settings.saturationPush, engineSamples);
+    mismatchGlide.setTarget (settings.stereoMismatch, engineSamples);
+}
+
+template <typename Sample>
+void BasicClipEngine<Sample>::advanceGlides (int numSamples, int baseSamples) noexcept
+{
+    modeDbGlide.advance (baseSamples);
+    pushGlide.advance (numSamples);
+    mismatchGlide.advance (numSamples);
+}
+
+template <typename Sample>
+bool BasicClipEngine<Sample>::glidesMoving() const noexcept
+{
+    return modeDbGlide.isGliding() || pushGlide.isGliding() || mismatchGlide.isGliding();
 }
 
 //==============================================================================
@@ -965,12 +1025,29 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
     const auto isDriven = [] (const DriveLevel& l) { return ! (l.h <= 1.0e-8f && l.g <= 1.0e-8f); };
     const auto driven = isDriven (amounts);
 
+    // While the mode's level glides, gain and trim travel as one sum per host sample.
+    const auto gliding = glidesMoving();
+    ShaperSettings glidingSettings;
+
+    if (gliding)
+    {
+        glidingSettings = settings;
+        glidingSettings.modeTrimDb[(size_t) mode] = 0.0f;
+    }
+
     for (int j = 0; j < baseSamples; ++j)
     {
         const auto d = juce::jlimit (0.0f, 1.0f, driveValues[(size_t) j]);
 
-        if (d != amounts.drive)
+        if (gliding)
+        {
+            glidingSettings.modeGainDb[(size_t) mode] = modeDbGlide.valueAt (j);
+            amounts = driveLevelFor (d, mode, glidingSettings);
+        }
+        else if (d != amounts.drive)
+        {
             amounts = driveLevelFor (d, mode, settings);
+        }
 
         if (isDriven (amounts) != driven)
             return false;
@@ -1032,9 +1109,20 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
             pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + m * side) * (1.0f + push * g[k]));
         };
 
+        if (gliding)
+        {
+            // Push and mismatch move per engine sample, as in the sample-by-sample form.
+            for (int k = 0; k < numSamples; ++k)
+            {
+                const Sample c = juce::jmax (ceilingSteady ? ceilingGains[0] : ceilingGains[hostIndex (k)], 1.0e-7f);
+                divided[k] = in[k] / c;
+                pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + mismatchGlide.valueAt (k) * side)
+                                                                   * (1.0f + pushGlide.valueAt (k) * g[k]));
+            }
+        }
         // With the ceiling standing still it is one value for the chunk, and the loop runs
         // several samples at a time.
-        if (ceilingSteady)
+        else if (ceilingSteady)
         {
             const Sample c = juce::jmax (ceilingGains[0], 1.0e-7f);
 
@@ -1273,6 +1361,7 @@ void BasicClipEngine<Sample>::prepareDcBlockers (float rate) noexcept
     dcCrossfadeCountdown = 0;
     dcCrossfading = false;
     lastClipMode = clipMode;
+    glidesPrimed = false;
 
     for (int ch = 0; ch < 2; ++ch)
     {

@@ -5,6 +5,7 @@
 #include "EngineRamps.h"
 #include "PolyphaseOversampler.h"
 #include "TptFilter.h"
+#include "TuningGlide.h"
 #include "TuningValues.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -126,6 +127,13 @@ public:
     std::vector<float> ceilingGains, driveValues, msPostAmounts, midGains, sideGains, outputGains;
     bool ceilingSteady = false; // the ceiling ramp stood still for the whole chunk
 
+    // The tuning values that scale the level or the drive glide to a new setting over 4 ms: the
+    // present mode's gain plus trim (per host sample), saturation push and stereo mismatch (per
+    // engine sample). While they stand still the clip stage reads the settings as they are.
+    TuningGlide modeDbGlide, pushGlide, mismatchGlide;
+    bool glidesPrimed = false;
+    int glideMode = -1;
+
 private:
     // The wet amount, intensity and level of the mode depend only on the drive, the mode, the
     // drive switch and the mode's level setting, so they are worked out once per host sample
@@ -160,6 +168,12 @@ private:
     const DriveLevel& driveLevelFor (float drive, int mode, const ShaperSettings& settings) noexcept;
 
     void advanceDcCrossfade() noexcept;
+
+    // Points the glides at this chunk's settings; a first chunk or a new mode takes them as
+    // they are. advanceGlides commits the chunk once it has run.
+    void updateGlides (const ShaperSettings& settings, int mode, float rate, int factor) noexcept;
+    void advanceGlides (int numSamples, int baseSamples) noexcept;
+    bool glidesMoving() const noexcept;
 
     // The low-cut and level detector of the clip stage on local copies of their memories.
     struct Detector;
