@@ -703,9 +703,61 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
     const auto preOn = pre >= 4.999f;
     const auto postOn = post >= 4.999f;
 
-    if (std::abs (pre - preLowCutCachedHz) > 0.01f || std::abs (post - postLowCutCachedHz) > 0.01f
-        || std::abs (rate - lowCutCachedRate) > 0.5f)
+    const auto preMoved = std::abs (pre - preLowCutCachedHz) > 0.01f;
+    const auto postMoved = std::abs (post - postLowCutCachedHz) > 0.01f;
+
+    if (preMoved || postMoved || std::abs (rate - lowCutCachedRate) > 0.5f)
     {
+        // A new setting at the same rate fades over from the filter as it ran; a filter that was
+        // off starts from clear memory.
+        if (std::abs (rate - lowCutCachedRate) <= 0.5f)
+        {
+            lowCutFadeLength = lowCutFadeLeft = juce::jmax (1, samplesFor (rate, 0.004f));
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                if (preMoved)
+                {
+                    preLowCutOld[ch] = preLowCut[ch];
+
+                    if (! (preLowCutCachedHz >= 4.999f))
+                        preLowCut[ch].clearState();
+                }
+
+                if (postMoved)
+                {
+                    postLowCutOld[ch] = postLowCut[ch];
+
+                    if (! (postLowCutCachedHz >= 4.999f))
+                        postLowCut[ch].clearState();
+                }
+            }
+
+            if (preMoved)
+                preOldOn = preLowCutCachedHz >= 4.999f;
+            else
+                preOldOn = preOn;
+
+            if (postMoved)
+                postOldOn = postLowCutCachedHz >= 4.999f;
+            else
+                postOldOn = postOn;
+
+            // The one that did not move fades from itself to itself.
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                if (! preMoved)
+                    preLowCutOld[ch] = preLowCut[ch];
+
+                if (! postMoved)
+                    postLowCutOld[ch] = postLowCut[ch];
+            }
+        }
+        else
+        {
+            lowCutFadeLeft = 0;
+        }
+
         for (int ch = 0; ch < 2; ++ch)
         {
             designHighPassBiquad (preLowCut[ch], rate, juce::jmax (pre, 5.0f), 0.707f);
@@ -785,7 +837,9 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
         return ratio > 0.0f ? juce::jlimit (-60.0f, 0.0f, 20.0f * std::log10 (ratio)) : -60.0f;
     };
 
-    if (clipBlockInPasses (chL, chR, numSamples, factor, baseSamples, mode, preOn, postOn, attack, release, settings, minRatio))
+    const auto lowCutFading = lowCutFadeLeft > 0;
+
+    if (! lowCutFading && clipBlockInPasses (chL, chR, numSamples, factor, baseSamples, mode, preOn, postOn, attack, release, settings, minRatio))
     {
         engineGainReductionDb[0] = toDb (minRatio[0]);
         engineGainReductionDb[1] = stereo ? toDb (minRatio[1]) : engineGainReductionDb[0];
@@ -806,14 +860,22 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
         // rounding of the division and multiplication by the ceiling.
         auto out = y == x ? in : c * y;
 
-        if (postOn)
+        if (lowCutFading)
+        {
+            const auto fresh = postOn ? postLowCut[ch].process (out) : out;
+            const auto old = postOldOn ? postLowCutOld[ch].process (out) : out;
+            out = old + (fresh - old) * lowCutWeight (k);
+        }
+        else if (postOn)
+        {
             out = postLowCut[ch].process (out);
+        }
 
         data[k] = juce::jlimit (-c, c, out);
     };
 
     // One sample after another, for blocks that hold both driven and undriven samples.
-    auto detector = loadDetector (stereo, preOn, attack, release);
+    auto detector = loadDetector (stereo, preOn && ! lowCutFading, attack, release);
     const auto gliding = glidesMoving();
 
     for (int k = 0; k < numSamples; ++k)
@@ -834,6 +896,23 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
         auto l = chL[k];
         Sample r = stereo ? chR[k] : 0.0f;
         Sample slewL, slewR;
+
+        if (lowCutFading)
+        {
+            const auto w = lowCutWeight (k);
+            const auto fade = [&] (Sample v, int ch)
+            {
+                const auto fresh = preOn ? detector.lowCut[ch].process (v) : v;
+                const auto old = preOldOn ? preLowCutOld[ch].process (v) : v;
+                return old + (fresh - old) * w;
+            };
+
+            l = fade (l, 0);
+
+            if (stereo)
+                r = fade (r, 1);
+        }
+
         detector.step (l, r, slewL, slewR);
 
         clipChannel (chL, k, l, 0, detector.envelope[0], slewL, c, drv);
@@ -848,6 +927,14 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
     engineGainReductionDb[0] = toDb (minRatio[0]);
     engineGainReductionDb[1] = stereo ? toDb (minRatio[1]) : engineGainReductionDb[0];
     advanceGlides (numSamples, baseSamples);
+    lowCutFadeLeft = juce::jmax (0, lowCutFadeLeft - numSamples);
+}
+
+template <typename Sample>
+Sample BasicClipEngine<Sample>::lowCutWeight (int k) const noexcept
+{
+    const auto done = lowCutFadeLength - lowCutFadeLeft + k + 1;
+    return done >= lowCutFadeLength ? Sample (1) : static_cast<Sample> (done) / static_cast<Sample> (lowCutFadeLength);
 }
 
 template <typename Sample>
@@ -1420,6 +1507,7 @@ void BasicClipEngine<Sample>::resetClipEngine (float rate) noexcept
     }
 
     lowCutCachedRate = -1.0f;
+    lowCutFadeLeft = 0;
     prepareDcBlockers (juce::jmax (rate, 1.0f));
 }
 

@@ -134,6 +134,12 @@ public:
     bool glidesPrimed = false;
     int glideMode = -1;
 
+    // A new low-cut setting fades from the filter as it was (still running) to the redesigned
+    // one over 4 ms, in the sample-by-sample form; the weight is worked out from the chunk start.
+    Biquad preLowCutOld[2], postLowCutOld[2];
+    bool preOldOn = false, postOldOn = false;
+    int lowCutFadeLength = 0, lowCutFadeLeft = 0;
+
 private:
     // The wet amount, intensity and level of the mode depend only on the drive, the mode, the
     // drive switch and the mode's level setting, so they are worked out once per host sample
@@ -174,6 +180,8 @@ private:
     void updateGlides (const ShaperSettings& settings, int mode, float rate, int factor) noexcept;
     void advanceGlides (int numSamples, int baseSamples) noexcept;
     bool glidesMoving() const noexcept;
+    // How far the low-cut fade is at engine sample k of the chunk, 0..1.
+    Sample lowCutWeight (int k) const noexcept;
 
     // The low-cut and level detector of the clip stage on local copies of their memories.
     struct Detector;

@@ -1,5 +1,6 @@
 // Developer tuning values typed into the advanced panel while audio runs: the ones that scale
-// the level or the drive glide to their new setting instead of stepping at a chunk boundary.
+// the level or the drive glide to their new setting, and the low-cuts fade over to their new
+// design, instead of stepping at a chunk boundary.
 
 #include "EngineTestRig.h"
 
@@ -39,7 +40,7 @@ namespace
 } // namespace
 
 //==============================================================================
-TEST (TuningGlide, LevelValuesGlideToANewSettingWithoutAClickAndSettleOnIt)
+TEST (TuningGlide, ANewSettingMovesOverWithoutAClickAndSettlesOnIt)
 {
     using Setter = std::function<void (TuningValues&, float)>;
 
@@ -56,6 +57,8 @@ TEST (TuningGlide, LevelValuesGlideToANewSettingWithoutAClickAndSettleOnIt)
     const auto modeTrim = [] (int mode) { return [mode] (TuningValues& t, float v) { t.setModeTrimDb (mode, v); }; };
     const Setter push = [] (TuningValues& t, float v) { t.setSaturationPush (v); };
     const Setter mismatch = [] (TuningValues& t, float v) { t.setStereoMismatch (v); };
+    const Setter preLowCut = [] (TuningValues& t, float v) { t.setPreLowCutHz (v); };
+    const Setter postLowCut = [] (TuningValues& t, float v) { t.setPostLowCutHz (v); };
 
     const Case cases[] {
         { "mode gain up", ClipMode::Hard, 0.0f, modeGain (ClipMode::Hard), 0.0f, 6.0f },
@@ -66,6 +69,10 @@ TEST (TuningGlide, LevelValuesGlideToANewSettingWithoutAClickAndSettleOnIt)
         { "saturation push up", ClipMode::Hard, 0.0f, push, 0.0f, 8.0f },
         { "saturation push, oversampled", ClipMode::Soft, 2.0f, push, 8.0f, 0.0f },
         { "stereo mismatch", ClipMode::Soft, 0.0f, mismatch, 0.0f, 0.05f },
+        { "pre low-cut switched off", ClipMode::Hard, 0.0f, preLowCut, 500.0f, 0.0f },
+        { "pre low-cut, oversampled", ClipMode::Tape, 2.0f, preLowCut, 30.0f, 300.0f },
+        { "post low-cut switched on", ClipMode::Hard, 0.0f, postLowCut, 0.0f, 500.0f },
+        { "post low-cut, oversampled", ClipMode::Tube, 1.0f, postLowCut, 20.0f, 400.0f },
     };
 
     // A 100 Hz sine at 0.3 peak: a second at the old setting, then the new one from a crest of
