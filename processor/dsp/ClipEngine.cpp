@@ -970,6 +970,35 @@ void BasicClipEngine<Sample>::updateGlides (const ShaperSettings& settings, int 
 }
 
 template <typename Sample>
+void BasicClipEngine<Sample>::glideLevels (int mode, int baseSamples, const ShaperSettings& settings) noexcept
+{
+    // Gain and trim travel as one sum per host sample.
+    auto gliding = settings;
+    gliding.modeTrimDb[(size_t) mode] = 0.0f;
+
+    for (int j = 0; j < baseSamples; ++j)
+    {
+        gliding.modeGainDb[(size_t) mode] = modeDbGlide.valueAt (j);
+        clipLists.level[(size_t) j] = driveLevelFor (juce::jlimit (0.0f, 1.0f, driveValues[(size_t) j]), mode, gliding).level;
+    }
+}
+
+template <typename Sample>
+void BasicClipEngine<Sample>::glideDrive (const Sample* in, Sample* divided, Sample* pushed, const float* g, float side,
+                                          int numSamples, int factor, int baseSamples) noexcept
+{
+    // Push and mismatch move per engine sample, as in the sample-by-sample form.
+    const HostIndex hostIndex (factor, baseSamples);
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const Sample c = juce::jmax (ceilingSteady ? ceilingGains[0] : ceilingGains[hostIndex (k)], 1.0e-7f);
+        divided[k] = in[k] / c;
+        pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + mismatchGlide.valueAt (k) * side)
+                                                           * (1.0f + pushGlide.valueAt (k) * g[k]));
+    }
+}
+
+template <typename Sample>
 void BasicClipEngine<Sample>::advanceGlides (int numSamples, int baseSamples) noexcept
 {
     modeDbGlide.advance (baseSamples);
@@ -1112,29 +1141,12 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
     const auto isDriven = [] (const DriveLevel& l) { return ! (l.h <= 1.0e-8f && l.g <= 1.0e-8f); };
     const auto driven = isDriven (amounts);
 
-    // While the mode's level glides, gain and trim travel as one sum per host sample.
-    const auto gliding = glidesMoving();
-    ShaperSettings glidingSettings;
-
-    if (gliding)
-    {
-        glidingSettings = settings;
-        glidingSettings.modeTrimDb[(size_t) mode] = 0.0f;
-    }
-
     for (int j = 0; j < baseSamples; ++j)
     {
         const auto d = juce::jlimit (0.0f, 1.0f, driveValues[(size_t) j]);
 
-        if (gliding)
-        {
-            glidingSettings.modeGainDb[(size_t) mode] = modeDbGlide.valueAt (j);
-            amounts = driveLevelFor (d, mode, glidingSettings);
-        }
-        else if (d != amounts.drive)
-        {
+        if (d != amounts.drive)
             amounts = driveLevelFor (d, mode, settings);
-        }
 
         if (isDriven (amounts) != driven)
             return false;
@@ -1150,6 +1162,11 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
 
     for (int k = baseSamples * factor; k < numSamples; ++k)
         intensity[k] = intensity[juce::jmax (0, baseSamples * factor - 1)];
+
+    const auto gliding = glidesMoving();
+
+    if (gliding)
+        glideLevels (mode, baseSamples, settings);
 
     const HostIndex hostIndex (factor, baseSamples);
 
@@ -1198,14 +1215,7 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
 
         if (gliding)
         {
-            // Push and mismatch move per engine sample, as in the sample-by-sample form.
-            for (int k = 0; k < numSamples; ++k)
-            {
-                const Sample c = juce::jmax (ceilingSteady ? ceilingGains[0] : ceilingGains[hostIndex (k)], 1.0e-7f);
-                divided[k] = in[k] / c;
-                pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + mismatchGlide.valueAt (k) * side)
-                                                                   * (1.0f + pushGlide.valueAt (k) * g[k]));
-            }
+            glideDrive (in, divided, pushed, g, side, numSamples, factor, baseSamples);
         }
         // With the ceiling standing still it is one value for the chunk, and the loop runs
         // several samples at a time.

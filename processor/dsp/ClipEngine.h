@@ -180,6 +180,11 @@ private:
     void updateGlides (const ShaperSettings& settings, int mode, float rate, int factor) noexcept;
     void advanceGlides (int numSamples, int baseSamples) noexcept;
     bool glidesMoving() const noexcept;
+    // The block form's share of a glide: the mode's level per host sample into the level list,
+    // and the divided and driven signals of one channel with push and mismatch per engine sample.
+    void glideLevels (int mode, int baseSamples, const ShaperSettings& settings) noexcept;
+    void glideDrive (const Sample* in, Sample* divided, Sample* pushed, const float* g, float side, int numSamples,
+                     int factor, int baseSamples) noexcept;
     // How far the low-cut fade is at engine sample k of the chunk, 0..1.
     Sample lowCutWeight (int k) const noexcept;
 
