@@ -703,9 +703,61 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
     const auto preOn = pre >= 4.999f;
     const auto postOn = post >= 4.999f;
 
-    if (std::abs (pre - preLowCutCachedHz) > 0.01f || std::abs (post - postLowCutCachedHz) > 0.01f
-        || std::abs (rate - lowCutCachedRate) > 0.5f)
+    const auto preMoved = std::abs (pre - preLowCutCachedHz) > 0.01f;
+    const auto postMoved = std::abs (post - postLowCutCachedHz) > 0.01f;
+
+    if (preMoved || postMoved || std::abs (rate - lowCutCachedRate) > 0.5f)
     {
+        // A new setting at the same rate fades over from the filter as it ran; a filter that was
+        // off starts from clear memory.
+        if (std::abs (rate - lowCutCachedRate) <= 0.5f)
+        {
+            lowCutFadeLength = lowCutFadeLeft = juce::jmax (1, samplesFor (rate, 0.004f));
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                if (preMoved)
+                {
+                    preLowCutOld[ch] = preLowCut[ch];
+
+                    if (! (preLowCutCachedHz >= 4.999f))
+                        preLowCut[ch].clearState();
+                }
+
+                if (postMoved)
+                {
+                    postLowCutOld[ch] = postLowCut[ch];
+
+                    if (! (postLowCutCachedHz >= 4.999f))
+                        postLowCut[ch].clearState();
+                }
+            }
+
+            if (preMoved)
+                preOldOn = preLowCutCachedHz >= 4.999f;
+            else
+                preOldOn = preOn;
+
+            if (postMoved)
+                postOldOn = postLowCutCachedHz >= 4.999f;
+            else
+                postOldOn = postOn;
+
+            // The one that did not move fades from itself to itself.
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                if (! preMoved)
+                    preLowCutOld[ch] = preLowCut[ch];
+
+                if (! postMoved)
+                    postLowCutOld[ch] = postLowCut[ch];
+            }
+        }
+        else
+        {
+            lowCutFadeLeft = 0;
+        }
+
         for (int ch = 0; ch < 2; ++ch)
         {
             designHighPassBiquad (preLowCut[ch], rate, juce::jmax (pre, 5.0f), 0.707f);
@@ -720,7 +772,8 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
     if (std::abs (rate - dcRate) > 0.5f)
         prepareDcBlockers (rate);
 
-    const auto settings = ShaperSettings::fromTuning (tuning, rate);
+    auto settings = ShaperSettings::fromTuning (tuning, rate);
+    updateGlides (settings, mode, rate, factor);
     const auto safeRate = juce::jmax (rate, 1.0f);
     const auto attack = std::exp (-1.0f / (safeRate * 0.002f));
     const auto release = std::exp (-1.0f / (safeRate * 0.08f));
@@ -784,10 +837,13 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
         return ratio > 0.0f ? juce::jlimit (-60.0f, 0.0f, 20.0f * std::log10 (ratio)) : -60.0f;
     };
 
-    if (clipBlockInPasses (chL, chR, numSamples, factor, baseSamples, mode, preOn, postOn, attack, release, settings, minRatio))
+    const auto lowCutFading = lowCutFadeLeft > 0;
+
+    if (! lowCutFading && clipBlockInPasses (chL, chR, numSamples, factor, baseSamples, mode, preOn, postOn, attack, release, settings, minRatio))
     {
         engineGainReductionDb[0] = toDb (minRatio[0]);
         engineGainReductionDb[1] = stereo ? toDb (minRatio[1]) : engineGainReductionDb[0];
+        advanceGlides (numSamples, baseSamples);
         return;
     }
 
@@ -804,23 +860,59 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
         // rounding of the division and multiplication by the ceiling.
         auto out = y == x ? in : c * y;
 
-        if (postOn)
+        if (lowCutFading)
+        {
+            const auto fresh = postOn ? postLowCut[ch].process (out) : out;
+            const auto old = postOldOn ? postLowCutOld[ch].process (out) : out;
+            out = old + (fresh - old) * lowCutWeight (k);
+        }
+        else if (postOn)
+        {
             out = postLowCut[ch].process (out);
+        }
 
         data[k] = juce::jlimit (-c, c, out);
     };
 
     // One sample after another, for blocks that hold both driven and undriven samples.
-    auto detector = loadDetector (stereo, preOn, attack, release);
+    auto detector = loadDetector (stereo, preOn && ! lowCutFading, attack, release);
+    const auto gliding = glidesMoving();
 
     for (int k = 0; k < numSamples; ++k)
     {
         const auto j = static_cast<size_t> (juce::jlimit (0, baseSamples - 1, k / factor));
         const Sample c = juce::jmax (ceilingGains[j], 1.0e-7f);
         const auto drv = juce::jlimit (0.0f, 1.0f, driveValues[j]);
+
+        if (gliding)
+        {
+            // The gliding values stand in for the settings; gain and trim travel as one sum.
+            settings.saturationPush = pushGlide.valueAt (k);
+            settings.stereoMismatch = mismatchGlide.valueAt (k);
+            settings.modeGainDb[(size_t) mode] = modeDbGlide.valueAt (static_cast<int> (j));
+            settings.modeTrimDb[(size_t) mode] = 0.0f;
+        }
+
         auto l = chL[k];
         Sample r = stereo ? chR[k] : 0.0f;
         Sample slewL, slewR;
+
+        if (lowCutFading)
+        {
+            const auto w = lowCutWeight (k);
+            const auto fade = [&] (Sample v, int ch)
+            {
+                const auto fresh = preOn ? detector.lowCut[ch].process (v) : v;
+                const auto old = preOldOn ? preLowCutOld[ch].process (v) : v;
+                return old + (fresh - old) * w;
+            };
+
+            l = fade (l, 0);
+
+            if (stereo)
+                r = fade (r, 1);
+        }
+
         detector.step (l, r, slewL, slewR);
 
         clipChannel (chL, k, l, 0, detector.envelope[0], slewL, c, drv);
@@ -834,6 +926,90 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
     storeDetector (detector);
     engineGainReductionDb[0] = toDb (minRatio[0]);
     engineGainReductionDb[1] = stereo ? toDb (minRatio[1]) : engineGainReductionDb[0];
+    advanceGlides (numSamples, baseSamples);
+    lowCutFadeLeft = juce::jmax (0, lowCutFadeLeft - numSamples);
+}
+
+template <typename Sample>
+Sample BasicClipEngine<Sample>::lowCutWeight (int k) const noexcept
+{
+    const auto done = lowCutFadeLength - lowCutFadeLeft + k + 1;
+    return done >= lowCutFadeLength ? Sample (1) : static_cast<Sample> (done) / static_cast<Sample> (lowCutFadeLength);
+}
+
+template <typename Sample>
+void BasicClipEngine<Sample>::updateGlides (const ShaperSettings& settings, int mode, float rate, int factor) noexcept
+{
+    const auto modeDb = settings.modeGainDb[(size_t) mode] + settings.modeTrimDb[(size_t) mode];
+
+    if (! glidesPrimed)
+    {
+        modeDbGlide.jumpTo (modeDb);
+        pushGlide.jumpTo (settings.saturationPush);
+        mismatchGlide.jumpTo (settings.stereoMismatch);
+        glidesPrimed = true;
+        glideMode = mode;
+        return;
+    }
+
+    // Another mode brings its own level; the mode change itself is faded elsewhere.
+    if (mode != glideMode)
+    {
+        modeDbGlide.jumpTo (modeDb);
+        glideMode = mode;
+    }
+
+    // Short enough that a typed value is fully there a few milliseconds into the next chunk,
+    // long enough that even a 12 dB jump moves less per sample than the music does.
+    constexpr auto glideSeconds = 0.004f;
+    const auto engineSamples = samplesFor (rate, glideSeconds);
+    const auto hostSamples = samplesFor (rate / static_cast<float> (juce::jmax (1, factor)), glideSeconds);
+    modeDbGlide.setTarget (modeDb, hostSamples);
+    pushGlide.setTarget (settings.saturationPush, engineSamples);
+    mismatchGlide.setTarget (settings.stereoMismatch, engineSamples);
+}
+
+template <typename Sample>
+void BasicClipEngine<Sample>::glideLevels (int mode, int baseSamples, const ShaperSettings& settings) noexcept
+{
+    // Gain and trim travel as one sum per host sample.
+    auto gliding = settings;
+    gliding.modeTrimDb[(size_t) mode] = 0.0f;
+
+    for (int j = 0; j < baseSamples; ++j)
+    {
+        gliding.modeGainDb[(size_t) mode] = modeDbGlide.valueAt (j);
+        clipLists.level[(size_t) j] = driveLevelFor (juce::jlimit (0.0f, 1.0f, driveValues[(size_t) j]), mode, gliding).level;
+    }
+}
+
+template <typename Sample>
+void BasicClipEngine<Sample>::glideDrive (const Sample* in, Sample* divided, Sample* pushed, const float* g, float side,
+                                          int numSamples, int factor, int baseSamples) noexcept
+{
+    // Push and mismatch move per engine sample, as in the sample-by-sample form.
+    const HostIndex hostIndex (factor, baseSamples);
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const Sample c = juce::jmax (ceilingSteady ? ceilingGains[0] : ceilingGains[hostIndex (k)], 1.0e-7f);
+        divided[k] = in[k] / c;
+        pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + mismatchGlide.valueAt (k) * side)
+                                                           * (1.0f + pushGlide.valueAt (k) * g[k]));
+    }
+}
+
+template <typename Sample>
+void BasicClipEngine<Sample>::advanceGlides (int numSamples, int baseSamples) noexcept
+{
+    modeDbGlide.advance (baseSamples);
+    pushGlide.advance (numSamples);
+    mismatchGlide.advance (numSamples);
+}
+
+template <typename Sample>
+bool BasicClipEngine<Sample>::glidesMoving() const noexcept
+{
+    return modeDbGlide.isGliding() || pushGlide.isGliding() || mismatchGlide.isGliding();
 }
 
 //==============================================================================
@@ -987,6 +1163,11 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
     for (int k = baseSamples * factor; k < numSamples; ++k)
         intensity[k] = intensity[juce::jmax (0, baseSamples * factor - 1)];
 
+    const auto gliding = glidesMoving();
+
+    if (gliding)
+        glideLevels (mode, baseSamples, settings);
+
     const HostIndex hostIndex (factor, baseSamples);
 
     // Pass 1: low-cut and level detector, one sample after another as before. The filter and
@@ -1032,9 +1213,13 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
             pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + m * side) * (1.0f + push * g[k]));
         };
 
+        if (gliding)
+        {
+            glideDrive (in, divided, pushed, g, side, numSamples, factor, baseSamples);
+        }
         // With the ceiling standing still it is one value for the chunk, and the loop runs
         // several samples at a time.
-        if (ceilingSteady)
+        else if (ceilingSteady)
         {
             const Sample c = juce::jmax (ceilingGains[0], 1.0e-7f);
 
@@ -1273,6 +1458,7 @@ void BasicClipEngine<Sample>::prepareDcBlockers (float rate) noexcept
     dcCrossfadeCountdown = 0;
     dcCrossfading = false;
     lastClipMode = clipMode;
+    glidesPrimed = false;
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -1331,6 +1517,7 @@ void BasicClipEngine<Sample>::resetClipEngine (float rate) noexcept
     }
 
     lowCutCachedRate = -1.0f;
+    lowCutFadeLeft = 0;
     prepareDcBlockers (juce::jmax (rate, 1.0f));
 }
 

@@ -5,6 +5,7 @@
 #include "EngineRamps.h"
 #include "PolyphaseOversampler.h"
 #include "TptFilter.h"
+#include "TuningGlide.h"
 #include "TuningValues.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -126,6 +127,19 @@ public:
     std::vector<float> ceilingGains, driveValues, msPostAmounts, midGains, sideGains, outputGains;
     bool ceilingSteady = false; // the ceiling ramp stood still for the whole chunk
 
+    // The tuning values that scale the level or the drive glide to a new setting over 4 ms: the
+    // present mode's gain plus trim (per host sample), saturation push and stereo mismatch (per
+    // engine sample). While they stand still the clip stage reads the settings as they are.
+    TuningGlide modeDbGlide, pushGlide, mismatchGlide;
+    bool glidesPrimed = false;
+    int glideMode = -1;
+
+    // A new low-cut setting fades from the filter as it was (still running) to the redesigned
+    // one over 4 ms, in the sample-by-sample form; the weight is worked out from the chunk start.
+    Biquad preLowCutOld[2], postLowCutOld[2];
+    bool preOldOn = false, postOldOn = false;
+    int lowCutFadeLength = 0, lowCutFadeLeft = 0;
+
 private:
     // The wet amount, intensity and level of the mode depend only on the drive, the mode, the
     // drive switch and the mode's level setting, so they are worked out once per host sample
@@ -160,6 +174,19 @@ private:
     const DriveLevel& driveLevelFor (float drive, int mode, const ShaperSettings& settings) noexcept;
 
     void advanceDcCrossfade() noexcept;
+
+    // Points the glides at this chunk's settings; a first chunk or a new mode takes them as
+    // they are. advanceGlides commits the chunk once it has run.
+    void updateGlides (const ShaperSettings& settings, int mode, float rate, int factor) noexcept;
+    void advanceGlides (int numSamples, int baseSamples) noexcept;
+    bool glidesMoving() const noexcept;
+    // The block form's share of a glide: the mode's level per host sample into the level list,
+    // and the divided and driven signals of one channel with push and mismatch per engine sample.
+    void glideLevels (int mode, int baseSamples, const ShaperSettings& settings) noexcept;
+    void glideDrive (const Sample* in, Sample* divided, Sample* pushed, const float* g, float side, int numSamples,
+                     int factor, int baseSamples) noexcept;
+    // How far the low-cut fade is at engine sample k of the chunk, 0..1.
+    Sample lowCutWeight (int k) const noexcept;
 
     // The low-cut and level detector of the clip stage on local copies of their memories.
     struct Detector;
