@@ -714,44 +714,22 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
         {
             lowCutFadeLength = lowCutFadeLeft = juce::jmax (1, samplesFor (rate, 0.004f));
 
+            // The old records are the filters as they ran; the one that did not move fades from
+            // itself to itself.
             for (int ch = 0; ch < 2; ++ch)
             {
-                if (preMoved)
-                {
-                    preLowCutOld[ch] = preLowCut[ch];
+                preLowCutOld[ch] = preLowCut[ch];
+                postLowCutOld[ch] = postLowCut[ch];
 
-                    if (! (preLowCutCachedHz >= 4.999f))
-                        preLowCut[ch].clearState();
-                }
+                if (preMoved && ! (preLowCutCachedHz >= 4.999f))
+                    preLowCut[ch].clearState();
 
-                if (postMoved)
-                {
-                    postLowCutOld[ch] = postLowCut[ch];
-
-                    if (! (postLowCutCachedHz >= 4.999f))
-                        postLowCut[ch].clearState();
-                }
+                if (postMoved && ! (postLowCutCachedHz >= 4.999f))
+                    postLowCut[ch].clearState();
             }
 
-            if (preMoved)
-                preOldOn = preLowCutCachedHz >= 4.999f;
-            else
-                preOldOn = preOn;
-
-            if (postMoved)
-                postOldOn = postLowCutCachedHz >= 4.999f;
-            else
-                postOldOn = postOn;
-
-            // The one that did not move fades from itself to itself.
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                if (! preMoved)
-                    preLowCutOld[ch] = preLowCut[ch];
-
-                if (! postMoved)
-                    postLowCutOld[ch] = postLowCut[ch];
-            }
+            preOldOn = preMoved ? preLowCutCachedHz >= 4.999f : preOn;
+            postOldOn = postMoved ? postLowCutCachedHz >= 4.999f : postOn;
         }
         else
         {
