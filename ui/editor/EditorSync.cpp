@@ -605,7 +605,7 @@ void BriskotaneAudioProcessorEditor::updateClipModeLabel()
 {
     if (auto* raw = audioProcessor->valueTreeState.getRawParameterValue (ParamIds::clipMode))
     {
-        const auto name = clipModeName (juce::jlimit (0, 9, (int) raw->load()));
+        const auto name = clipModeName ((int) raw->load());
 
         if (clipModeLabel.getText() != name)
         {
