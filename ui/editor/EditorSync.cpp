@@ -295,7 +295,6 @@ void BriskotaneAudioProcessorEditor::buttonClicked (juce::Button* button)
     {
         oversamplingHoldUntil = millisecondClock() + 500;
         oversamplingButton.setEnabled (false);
-        oversamplingButton.repaint();
 
         if (cycleChoice (p.valueTreeState, ParamIds::oversampling) >= 0)
             updateOversamplingButtonText();
