@@ -295,7 +295,6 @@ void BriskotaneAudioProcessorEditor::buttonClicked (juce::Button* button)
     {
         oversamplingHoldUntil = millisecondClock() + 500;
         oversamplingButton.setEnabled (false);
-        oversamplingButton.repaint();
 
         if (cycleChoice (p.valueTreeState, ParamIds::oversampling) >= 0)
             updateOversamplingButtonText();
@@ -605,7 +604,7 @@ void BriskotaneAudioProcessorEditor::updateClipModeLabel()
 {
     if (auto* raw = audioProcessor->valueTreeState.getRawParameterValue (ParamIds::clipMode))
     {
-        const auto name = clipModeName (juce::jlimit (0, 9, (int) raw->load()));
+        const auto name = clipModeName ((int) raw->load());
 
         if (clipModeLabel.getText() != name)
         {
