@@ -83,6 +83,7 @@ void BriskotaneAudioProcessorEditor::buildAdvancedPanelControls()
     setupTuningLabel (stereoMismatchLabel, "STEREO MIS");
     setupTuningLabel (saturationPushLabel, "SAT PUSH");
     setupTuningLabel (grReleaseLabel, "GR REL");
+    grReleaseLabel.setJustificationType (juce::Justification::centred); // sits centred above its knob
 
     setupTuningSlider (exciterSlider, Field::exciter, 0);
     setupTuningSlider (rectifierSlider, Field::rectifier, 0);
@@ -180,7 +181,6 @@ void BriskotaneAudioProcessorEditor::layoutAdvancedPanelControls()
     placeTuningRow (saturationPushLabel, saturationPushSlider, grid.saturationPush);
 
     grReleaseLabel.setBounds (grid.grReleaseLabel);
-    grReleaseLabel.setJustificationType (juce::Justification::centred);
     grReleaseKnob.setBounds (grid.grReleaseKnob);
 
     memoryToggle.setBounds (grid.memoryToggle);
