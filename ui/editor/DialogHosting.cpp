@@ -134,6 +134,14 @@ namespace
         if (&host.getLookAndFeel() != &dialogLook)
             host.setLookAndFeel (&dialogLook);
     }
+
+    // The offered name is selected, so typing replaces it at once.
+    void focusAndSelectAll (juce::TextEditor& field)
+    {
+        field.grabKeyboardFocus();
+        field.setCaretPosition (0);
+        field.setHighlightedRegion ({ 0, field.getTotalNumChars() });
+    }
 } // namespace
 
 void BriskotaneAudioProcessorEditor::wireConfirmDialog (OzvDialog::ConfirmContent* content, juce::Component* host,
@@ -157,24 +165,17 @@ void BriskotaneAudioProcessorEditor::wirePresetNameDialog (OzvDialog::PresetName
     content->cancelButton.onClick = answerWith (finish, 0);
     wearDialogLook (*host, content->dialogLookAndFeel);
 
-    // The offered name is selected, so typing replaces it at once.
     auto& field = content->editor;
     field.setReadOnly (false);
     field.setPopupMenuEnabled (true);
-    field.grabKeyboardFocus();
-    field.setCaretPosition (0);
-    field.setHighlightedRegion ({ 0, field.getTotalNumChars() });
+    focusAndSelectAll (field);
 
     // Once more after this turn of the message loop, in case the focus moved while the dialog
     // was opening (the browser closing behind it, the host window activating).
     juce::MessageManager::callAsync ([safeField = juce::Component::SafePointer<juce::TextEditor> (&field)]
     {
         if (auto* f = safeField.getComponent())
-        {
-            f->grabKeyboardFocus();
-            f->setCaretPosition (0);
-            f->setHighlightedRegion ({ 0, f->getTotalNumChars() });
-        }
+            focusAndSelectAll (*f);
     });
 
     content->onSubmit = answerWith (finish, 1);

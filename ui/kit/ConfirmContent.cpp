@@ -1,6 +1,5 @@
 #include "ConfirmContent.h"
 
-#include "DialogTextWidth.h"
 #include "EmbeddedTypefaces.h"
 
 namespace OzvDialog
@@ -44,12 +43,7 @@ namespace OzvDialog
         const int h = getHeight();
 
         const int c = juce::jmin (h, 40);
-        const int headerWidth = juce::jmax (0, w - 24);
-        const int headerHeight = juce::jmax (0, c - 12);
-
-        const int brandWidth = juce::jmin (headerWidth, measureTextWidth (brandLabel.getText(), makeMontserratBoldFontPlain (16.0f)));
-        brandLabel.setBounds (12, 6, brandWidth, headerHeight);
-        titleLabel.setBounds (12 + brandWidth, 6, headerWidth - brandWidth, headerHeight);
+        layOutHeader (brandLabel, titleLabel, c);
 
         messageLabel.setBounds (14, c + 6, juce::jmax (0, w - 28), juce::jmax (0, juce::jmin (h - c, 80) - 12));
 

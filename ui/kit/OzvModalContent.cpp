@@ -1,6 +1,8 @@
 #include "OzvModalContent.h"
 
 #include "BarButton.h"
+#include "DialogTextWidth.h"
+#include "EmbeddedTypefaces.h"
 #include "PanelPainter.h"
 
 namespace OzvDialog
@@ -40,5 +42,15 @@ namespace OzvDialog
         button.accentHighlight = true;
         button.setCornerRadius (12.0f);
         button.repaint();
+    }
+
+    void OzvModalContent::layOutHeader (juce::Label& brandLabel, juce::Label& titleLabel, int headerBottom)
+    {
+        const int headerWidth = juce::jmax (0, getWidth() - 24);
+        const int headerHeight = juce::jmax (0, headerBottom - 12);
+
+        const int brandWidth = juce::jmin (headerWidth, measureTextWidth (brandLabel.getText(), makeMontserratBoldFontPlain (16.0f)));
+        brandLabel.setBounds (12, 6, brandWidth, headerHeight);
+        titleLabel.setBounds (12 + brandWidth, 6, headerWidth - brandWidth, headerHeight);
     }
 } // namespace OzvDialog

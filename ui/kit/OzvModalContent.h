@@ -39,6 +39,10 @@ namespace OzvDialog
         // focused CANCEL can never be confirmed by Return.
         void setUpDialogButton (BarButton& button, const juce::String& labelText);
 
+        // The header line every dialog shares: the brand sized to its text exactly, the title in
+        // the rest of the width, both 6 px from the top and ending 6 px above headerBottom.
+        void layOutHeader (juce::Label& brandLabel, juce::Label& titleLabel, int headerBottom);
+
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OzvModalContent)
     };

@@ -1,6 +1,5 @@
 #include "PresetNameContent.h"
 
-#include "DialogTextWidth.h"
 #include "EmbeddedTypefaces.h"
 
 namespace OzvDialog
@@ -22,11 +21,7 @@ namespace OzvDialog
 
         const int c = juce::jmin (h, 48);
         const int headerWidth = juce::jmax (0, w - 24);
-        const int headerHeight = juce::jmax (0, c - 12);
-
-        const int brandWidth = juce::jmin (headerWidth, measureTextWidth (brandLabel.getText(), makeMontserratBoldFontPlain (16.0f)));
-        brandLabel.setBounds (12, 6, brandWidth, headerHeight);
-        titleLabel.setBounds (12 + brandWidth, 6, headerWidth - brandWidth, headerHeight);
+        layOutHeader (brandLabel, titleLabel, c);
 
         // The message and the field sit in the middle of the space between header and buttons.
         const int y = h - 54;
