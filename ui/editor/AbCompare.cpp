@@ -9,33 +9,6 @@
 
 namespace
 {
-    // The window's own slot-cache lock: one try, twenty more, then tries that give up the
-    // thread's time slice between them. Held only around map look-ups and swaps.
-    class SlotCacheLockGuard
-    {
-    public:
-        explicit SlotCacheLockGuard (std::atomic<int>& lockToHold) noexcept : lock (lockToHold)
-        {
-            for (int attempt = 0;; ++attempt)
-            {
-                int expected = 0;
-
-                if (lock.compare_exchange_strong (expected, 1, std::memory_order_acquire))
-                    return;
-
-                if (attempt >= 20)
-                    juce::Thread::yield();
-            }
-        }
-
-        ~SlotCacheLockGuard() { lock.exchange (0, std::memory_order_release); }
-
-    private:
-        std::atomic<int>& lock;
-
-        JUCE_DECLARE_NON_COPYABLE (SlotCacheLockGuard)
-    };
-
     int otherSlot (int slot) { return 1 - BriskotaneAudioProcessor::clampSlot (slot); }
 } // namespace
 
@@ -290,7 +263,7 @@ void BriskotaneAudioProcessorEditor::ensureSlotCache (int slot)
     bool missing = true;
 
     {
-        const SlotCacheLockGuard lock (slotCacheLock);
+        const juce::SpinLock::ScopedLockType lock (slotCacheLock);
         const auto found = slotParameterCaches.find (slot);
         missing = found == slotParameterCaches.end() || found->second.empty();
     }
@@ -326,7 +299,7 @@ void BriskotaneAudioProcessorEditor::buildSlotCache (int slot)
         parseSlotParameters (record, cache);
 
     {
-        const SlotCacheLockGuard lock (slotCacheLock);
+        const juce::SpinLock::ScopedLockType lock (slotCacheLock);
         slotParameterCaches[slot].swap (cache);
     }
 }

@@ -310,7 +310,7 @@ public:
     EphemeralOverlay bypassDim;
     std::vector<juce::String> listenedParameterIds;
     std::map<int, SlotParameterCache> slotParameterCaches;
-    std::atomic<int> slotCacheLock { 0 };
+    juce::SpinLock slotCacheLock;   // held only around the slot caches' look-ups and swaps
     std::atomic<int> updateSuppressCount { 0 };
 
     InteractiveSlider inputKnob, outputKnob, ceilingKnob, driveKnob, midKnob, sideKnob, hpfKnob, lpfKnob;
