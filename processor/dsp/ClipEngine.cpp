@@ -141,21 +141,44 @@ namespace
     }
 
     using Double2 = double __attribute__ ((vector_size (16)));
-    using Float2 = float __attribute__ ((vector_size (8)));
+    using Float4 = float __attribute__ ((vector_size (16)));
 
-    // A value of each channel rounded to float, as the float engine hands it from one filter
-    // record to the next.
-    inline Double2 throughFloat (Double2 v) noexcept
+    // juce::jlimit's result without its branch, which mispredicts wherever music crosses the
+    // limit: lower > v gives lower, upper < v gives upper, anything else (NaN too) gives v. For
+    // lower <= upper the second test may look at the first result instead, so both are the
+    // select forms the processor has single instructions for (maxss / minss and their lanes).
+    template <typename T, typename Limit>
+    inline T limitTo (Limit lower, Limit upper, T v) noexcept
     {
-        return __builtin_convertvector (__builtin_convertvector (v, Float2), Double2);
+        const T low = T {} + lower, high = T {} + upper;
+        const T t = low > v ? low : v;
+        return high < t ? high : t;
     }
 
+    inline float limitTo (float lower, float upper, float v) noexcept
+    {
+        const auto t = lower > v ? lower : v;
+        return upper < t ? upper : t;
+    }
+
+    inline Float4 load4 (const float* p) noexcept
+    {
+        Float4 v;
+        std::memcpy (&v, p, sizeof (v));
+        return v;
+    }
+
+    inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+
     // One filter record for both channels in the two lanes of one register: the channels'
-    // records are designed alike, so one set of coefficients serves both. Biquad::process's
-    // arithmetic in each lane.
+    // records are designed alike, so one set of coefficients serves both. The memories are
+    // worked out from the input and the old memory instead of from the output (z1' = b1 x - a1 y
+    // + z2 with y = b0 x + z1 gives (b1 - a1 b0) x + z2 - a1 z1): the same filter in double, but
+    // the chain carried from one sample to the next is one multiply and one subtraction, so the
+    // next sample's sections need not wait four operations per section.
     struct BiquadPair
     {
-        double b0, b1, b2, a1, a2;
+        double b0, a1, a2, c1, c2;
         Double2 z1, z2;
 
         static bool alike (const Biquad& l, const Biquad& r) noexcept
@@ -165,15 +188,16 @@ namespace
 
         static BiquadPair of (const Biquad& l, const Biquad& r) noexcept
         {
-            return { l.b0, l.b1, l.b2, l.a1, l.a2, Double2 { l.z1, r.z1 }, Double2 { l.z2, r.z2 } };
+            return { l.b0, l.a1, l.a2, l.b1 - l.a1 * l.b0, l.b2 - l.a2 * l.b0, Double2 { l.z1, r.z1 }, Double2 { l.z2, r.z2 } };
         }
 
         Double2 process (Double2 in) noexcept
         {
             const auto y = b0 * in + z1;
-            z1 = b1 * in - a1 * y + z2;
-            z2 = b2 * in - a2 * y;
-            return throughFloat (y);
+            const auto nextZ1 = (c1 * in + z2) - a1 * z1;
+            z2 = c2 * in - a2 * z1;
+            z1 = nextZ1;
+            return y;
         }
 
         void storeTo (Biquad& l, Biquad& r) const noexcept
@@ -185,30 +209,47 @@ namespace
         }
     };
 
-    // Both float channels through the last pass with their filter records in lanes: the same
-    // samples as runSteadyPair (a 0 dB section with clear memory gives its input back exactly
-    // and stays clear, so a section either channel needs runs on both).
+    // The ceiling of four engine samples from k on: one value while it stands still.
+    inline Float4 ceilingsFrom (int k, const HostIndex& hostIndex, const HostValues& host, bool steady) noexcept
+    {
+        if (steady)
+            return Float4 {} + juce::jmax (host.ceilings[0], 1.0e-7f);
+
+        Float4 c;
+
+        for (int lane = 0; lane < 4; ++lane)
+            c[lane] = juce::jmax (host.ceilings[hostIndex (k + lane)], 1.0e-7f);
+
+        return c;
+    }
+
+    // Both float channels through the last pass with their filter records in lanes. The
+    // recursions (tone sections, DC blocker) and the mixes between them run one sample after
+    // another in double lanes, rounded to float once at the end instead of after every record;
+    // the ceiling, the post low-cut and the final limit follow four samples at a time (a 0 dB
+    // section with clear memory gives its input back exactly and stays clear, so a section
+    // either channel needs runs on both).
     std::pair<ChannelPass<float>, ChannelPass<float>> runSteadyPairInLanes (ChannelPass<float> f0, ChannelPass<float> f1,
                                                                             int numSamples, const HostIndex& hostIndex,
-                                                                            const HostValues& host, bool postOn) noexcept
+                                                                            const HostValues& host, bool postOn,
+                                                                            bool ceilingSteady) noexcept
     {
         auto peak1 = BiquadPair::of (f0.peak1, f1.peak1);
         auto peak2 = BiquadPair::of (f0.peak2, f1.peak2);
         auto toneLow = BiquadPair::of (f0.toneLow, f1.toneLow);
-        auto lowCut = BiquadPair::of (f0.lowCutAfter, f1.lowCutAfter);
         auto dc = BiquadPair::of (f0.dcBlocker, f1.dcBlocker);
         const auto usePeak1 = f0.usePeak1 || f1.usePeak1;
         const auto usePeak2 = f0.usePeak2 || f1.usePeak2;
+        const Double2 blend { f0.dcBlend, f1.dcBlend };
 
         for (int k = 0; k < numSamples; ++k)
         {
-            const auto j = hostIndex (k);
-            const auto c = juce::jmax (host.ceilings[j], 1.0e-7f);
-            const auto x0 = f0.divided[k], x1 = f1.divided[k];
-            auto wet0 = x0, wet1 = x1;
+            const Double2 x { f0.divided[k], f1.divided[k] };
+            auto wet = x;
 
             if (host.driven)
             {
+                const auto j = hostIndex (k);
                 auto y = Double2 { f0.shapedOut[k], f1.shapedOut[k] };
 
                 if (usePeak1)
@@ -220,35 +261,63 @@ namespace
                 if (host.toneLowPassOn[j] != 0)
                     y = toneLow.process (y);
 
-                const auto y0 = static_cast<float> (y[0]), y1 = static_cast<float> (y[1]);
-                wet0 = (x0 + (y0 - x0) * host.wet[j]) * host.level[j];
-                wet1 = (x1 + (y1 - x1) * host.wet[j]) * host.level[j];
+                wet = (x + (y - x) * (double) host.wet[j]) * (double) host.level[j];
             }
 
-            const auto blocked = dc.process (Double2 { wet0, wet1 });
-            const auto shaped0 = juce::jlimit (-1.0f, 1.0f, wet0 + (static_cast<float> (blocked[0]) - wet0) * f0.dcBlend);
-            const auto shaped1 = juce::jlimit (-1.0f, 1.0f, wet1 + (static_cast<float> (blocked[1]) - wet1) * f1.dcBlend);
-            f0.shapedOut[k] = shaped0;
-            f1.shapedOut[k] = shaped1;
+            const auto blocked = dc.process (wet);
+            const auto shaped = limitTo (-1.0, 1.0, wet + (blocked - wet) * blend);
+            f0.shapedOut[k] = static_cast<float> (shaped[0]);
+            f1.shapedOut[k] = static_cast<float> (shaped[1]);
+        }
 
-            auto out0 = shaped0 == x0 ? f0.in[k] : c * shaped0;
-            auto out1 = shaped1 == x1 ? f1.in[k] : c * shaped1;
+        // A sample the shaper left alone keeps its exact input instead of the rounding of the
+        // division and multiplication by the ceiling.
+        const auto atCeiling = [&] (const ChannelPass<float>& f, int k, Float4 c)
+        {
+            const auto shaped = load4 (f.shapedOut + k);
+            return shaped == load4 (f.divided + k) ? load4 (f.in + k) : c * shaped;
+        };
 
-            if (postOn)
+        int k = 0;
+
+        for (; k + 4 <= numSamples; k += 4)
+        {
+            const auto c = ceilingsFrom (k, hostIndex, host, ceilingSteady);
+            const auto out0 = atCeiling (f0, k, c), out1 = atCeiling (f1, k, c);
+            store4 (f0.out + k, postOn ? out0 : limitTo (-c, c, out0));
+            store4 (f1.out + k, postOn ? out1 : limitTo (-c, c, out1));
+        }
+
+        for (; k < numSamples; ++k)
+        {
+            const auto c = juce::jmax (host.ceilings[hostIndex (k)], 1.0e-7f);
+
+            for (auto* f : { &f0, &f1 })
             {
-                const auto cut = lowCut.process (Double2 { out0, out1 });
-                out0 = static_cast<float> (cut[0]);
-                out1 = static_cast<float> (cut[1]);
+                const auto shaped = f->shapedOut[k];
+                const auto out = shaped == f->divided[k] ? f->in[k] : c * shaped;
+                f->out[k] = postOn ? out : limitTo (-c, c, out);
+            }
+        }
+
+        if (postOn)
+        {
+            auto lowCut = BiquadPair::of (f0.lowCutAfter, f1.lowCutAfter);
+
+            for (k = 0; k < numSamples; ++k)
+            {
+                const auto c = juce::jmax (host.ceilings[hostIndex (k)], 1.0e-7f);
+                const auto cut = lowCut.process (Double2 { f0.out[k], f1.out[k] });
+                f0.out[k] = limitTo (-c, c, static_cast<float> (cut[0]));
+                f1.out[k] = limitTo (-c, c, static_cast<float> (cut[1]));
             }
 
-            f0.out[k] = juce::jlimit (-c, c, out0);
-            f1.out[k] = juce::jlimit (-c, c, out1);
+            lowCut.storeTo (f0.lowCutAfter, f1.lowCutAfter);
         }
 
         peak1.storeTo (f0.peak1, f1.peak1);
         peak2.storeTo (f0.peak2, f1.peak2);
         toneLow.storeTo (f0.toneLow, f1.toneLow);
-        lowCut.storeTo (f0.lowCutAfter, f1.lowCutAfter);
         dc.storeTo (f0.dcBlocker, f1.dcBlocker);
         return { f0, f1 };
     }
@@ -1243,12 +1312,14 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
         // Nothing is shared between the channels then, so each runs through the block alone.
         if constexpr (std::is_same_v<Sample, float>)
         {
-            if (stereo && recordsAlike (pass0, pass1))
-                std::tie (pass0, pass1) = runSteadyPairInLanes (pass0, pass1, numSamples, hostIndex, host, postOn);
-            else if (stereo)
-                std::tie (pass0, pass1) = runSteadyPair (pass0, pass1, numSamples, hostIndex, host, postOn);
+            // Mono runs the same lanes with both holding the one channel, so a channel comes out
+            // the same whether it runs alone or beside another in dual mono.
+            if (! stereo)
+                pass0 = runSteadyPairInLanes (pass0, pass0, numSamples, hostIndex, host, postOn, ceilingSteady).first;
+            else if (recordsAlike (pass0, pass1))
+                std::tie (pass0, pass1) = runSteadyPairInLanes (pass0, pass1, numSamples, hostIndex, host, postOn, ceilingSteady);
             else
-                pass0 = runSteadyChannel (pass0, numSamples, hostIndex, host, postOn);
+                std::tie (pass0, pass1) = runSteadyPair (pass0, pass1, numSamples, hostIndex, host, postOn);
         }
         else if (stereo)
             std::tie (pass0, pass1) = runSteadyPair (pass0, pass1, numSamples, hostIndex, host, postOn);
