@@ -714,6 +714,103 @@ struct BasicClipEngine<Sample>::Detector
         slewL = dual ? dL : juce::jmax (dL, dR);
         slewR = dual ? dR : juce::jmax (dL, dR);
     }
+
+    // step over a whole block, with the same samples: the low-cut, the levels, the envelopes and
+    // the change measures each over the block in turn, so the parts without memory run several
+    // samples at a time and the envelope recursions run on their own. in gets the filtered
+    // input, env the envelope after each sample (it holds the levels on the way) and slew the
+    // change measure.
+    void run (const Sample* srcL, const Sample* srcR, int n, Sample* inL, Sample* inR, Sample* envL, Sample* envR,
+              Sample* slewL, Sample* slewR) noexcept
+    {
+        const auto count = static_cast<size_t> (n);
+
+        if (preOn)
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                inL[k] = lowCut[0].process (srcL[k]);
+                inR[k] = stereo ? lowCut[1].process (srcR[k]) : Sample (0);
+            }
+        }
+        else
+        {
+            std::copy (srcL, srcL + count, inL);
+
+            if (stereo)
+                std::copy (srcR, srcR + count, inR);
+            else
+                std::fill (inR, inR + count, Sample (0));
+        }
+
+        const auto linked = stereo && ! dual;
+
+        for (int k = 0; k < n; ++k)
+            envL[k] = linked ? std::sqrt ((inL[k] * inL[k] + inR[k] * inR[k]) * 0.5f) : std::abs (inL[k]);
+
+        if (stereo && dual)
+            for (int k = 0; k < n; ++k)
+                envR[k] = std::abs (inR[k]);
+
+        // Both candidates are worked out while the comparison runs: the same arithmetic as
+        // step, with one multiply and one add on the chain from one sample to the next.
+        const auto follow = [attackKeep = 1.0f - attack, releaseKeep = 1.0f - release, a = attack, r = release] (Sample level, Sample env)
+        {
+            const auto attacking = attackKeep * level + a * env;
+            const auto releasing = releaseKeep * level + r * env;
+            return level > env ? attacking : releasing;
+        };
+
+        const auto* levelR = linked ? envL : envR;
+
+        if (linked && sharedEnvelope)
+        {
+            auto e = envelope[0];
+
+            for (int k = 0; k < n; ++k)
+                envR[k] = envL[k] = e = follow (envL[k], e);
+
+            envelope[0] = envelope[1] = e;
+        }
+        else if (stereo)
+        {
+            auto e0 = envelope[0], e1 = envelope[1];
+
+            for (int k = 0; k < n; ++k)
+            {
+                const auto levelL = envL[k], levelRight = levelR[k];
+                envL[k] = e0 = follow (levelL, e0);
+                envR[k] = e1 = follow (levelRight, e1);
+            }
+
+            envelope[0] = e0;
+            envelope[1] = e1;
+        }
+        else
+        {
+            auto e = envelope[0];
+
+            for (int k = 0; k < n; ++k)
+                envL[k] = e = follow (envL[k], e);
+
+            envelope[0] = e;
+            std::fill (envR, envR + count, envelope[1]);
+        }
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto dL = std::abs (inL[k] - (k > 0 ? inL[k - 1] : previous[0]));
+            const auto dR = stereo ? std::abs (inR[k] - (k > 0 ? inR[k - 1] : previous[1])) : dL;
+            slewL[k] = dual ? dL : juce::jmax (dL, dR);
+            slewR[k] = dual ? dR : juce::jmax (dL, dR);
+        }
+
+        if (n > 0)
+        {
+            previous[0] = inL[n - 1];
+            previous[1] = inR[n - 1];
+        }
+    }
 };
 
 // Local copies, since the compiler cannot keep a member in a register across a loop that
@@ -1217,9 +1314,9 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
 
     const HostIndex hostIndex (factor, baseSamples);
 
-    // Pass 1: low-cut and level detector, one sample after another as before. The filter and
-    // detector memories are worked on in local copies (a member could share memory with the
-    // sample data, so the compiler would store and reload it every sample) and written back.
+    // Pass 1: low-cut and level detector. The filter and detector memories are worked on in a
+    // local copy (a member could share memory with the sample data, so the compiler would store
+    // and reload it every sample) and written back.
     auto* inL = lists.in[0].data();
     auto* inR = lists.in[1].data();
     auto* envL = lists.envelope[0].data();
@@ -1228,17 +1325,7 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
     auto* slewR = lists.slew[1].data();
     auto detector = loadDetector (stereo, preOn, attack, release);
 
-    for (int k = 0; k < numSamples; ++k)
-    {
-        auto l = chL[k];
-        auto r = stereo ? chR[k] : 0.0f;
-        detector.step (l, r, slewL[k], slewR[k]);
-        inL[k] = l;
-        inR[k] = r;
-        envL[k] = detector.envelope[0];
-        envR[k] = detector.envelope[1];
-    }
-
+    detector.run (chL, chR, numSamples, inL, inR, envL, envR, slewL, slewR);
     storeDetector (detector);
 
     // Pass 2: each channel's shaper over the whole block.
