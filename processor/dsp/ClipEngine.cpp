@@ -209,6 +209,48 @@ namespace
         }
     };
 
+    // A pre-stage filter faded out is not heard, but its memories must follow the input so that
+    // it comes back in warm. They are advanced here in the state-space form of the same filter
+    // (from TptFilter::process: s1' = s1 + 2g yHP and s2' = s2 + 2g yBP, written out in s1, s2
+    // and the input), in double and for both channels in the lanes of one register: one
+    // multiply and two adds from one sample to the next instead of seven operations.
+    struct WarmTptPair
+    {
+        double a11, a12, b1, a21, a22, b2;
+        Double2 s1, s2;
+
+        template <typename Sample>
+        static bool alike (const TptFilter<Sample>& l, const TptFilter<Sample>& r) noexcept
+        {
+            return l.g == r.g && l.R2 == r.R2 && l.h == r.h;
+        }
+
+        template <typename Sample>
+        static WarmTptPair of (const TptFilter<Sample>& l, const TptFilter<Sample>& r) noexcept
+        {
+            const auto g = (double) l.g, h = (double) l.h, k = g + (double) l.R2;
+            return { 1.0 - 2.0 * g * h * k, -2.0 * g * h, 2.0 * g * h,
+                     2.0 * g * (1.0 - g * h * k), 1.0 - 2.0 * g * g * h, 2.0 * g * g * h,
+                     Double2 { (double) l.s1, (double) r.s1 }, Double2 { (double) l.s2, (double) r.s2 } };
+        }
+
+        void step (Double2 x) noexcept
+        {
+            const auto next1 = (a11 * s1 + a12 * s2) + b1 * x;
+            s2 = (a21 * s1 + a22 * s2) + b2 * x;
+            s1 = next1;
+        }
+
+        template <typename Sample>
+        void storeTo (TptFilter<Sample>& l, TptFilter<Sample>& r) const noexcept
+        {
+            l.s1 = static_cast<Sample> (s1[0]);
+            l.s2 = static_cast<Sample> (s2[0]);
+            r.s1 = static_cast<Sample> (s1[1]);
+            r.s2 = static_cast<Sample> (s2[1]);
+        }
+    };
+
     // The ceiling of four engine samples from k on: one value while it stands still.
     inline Float4 ceilingsFrom (int k, const HostIndex& hostIndex, const HostValues& host, bool steady) noexcept
     {
@@ -474,6 +516,7 @@ void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float
     fill (ramps.lpfEnableRamp, lpOn);
     ceilingSteady = ! ramps.ceilingRamp.isSmoothing();
     fill (ramps.ceilingRamp, ceilingGains.data());
+    driveSteady = ! ramps.driveRamp.isSmoothing();
     fill (ramps.driveRamp, driveValues.data());
     fill (ramps.outputGainRamp, outputGains.data());
 
@@ -516,6 +559,30 @@ void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float
         x = x + (hp.template process<true> (x) - x) * hpOn[i];
         return x + (lp.template process<false> (x) - x) * lpOn[i];
     };
+
+    // Both filters faded out for the whole chunk: the samples pass as they are (x + (y - x) * 0),
+    // and only the memories move on, both filters seeing the unfiltered input.
+    const auto fadedOut = [] (const EngineRamps::Ramp& enable) { return ! enable.isSmoothing() && enable.getTargetValue() == 0.0f; };
+
+    if (! hpMoving && ! lpMoving && fadedOut (ramps.hpfEnableRamp) && fadedOut (ramps.lpfEnableRamp)
+        && WarmTptPair::alike (hpfFilter[0], hpfFilter[1]) && WarmTptPair::alike (lpfFilter[0], lpfFilter[1]))
+    {
+        auto hp = WarmTptPair::of (hpfFilter[0], hpfFilter[1]);
+        auto lp = WarmTptPair::of (lpfFilter[0], lpfFilter[1]);
+        const auto* second = stereo ? right : left; // mono: both lanes follow the one channel
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Double2 x { (double) left[i], (double) second[i] };
+            hp.step (x);
+            lp.step (x);
+        }
+
+        auto spareHp = hpfFilter[1], spareLp = lpfFilter[1];
+        hp.storeTo (hpfFilter[0], stereo ? hpfFilter[1] : spareHp);
+        lp.storeTo (lpfFilter[0], stereo ? lpfFilter[1] : spareLp);
+        return;
+    }
 
     if (! hpMoving && ! lpMoving)
     {
@@ -1285,7 +1352,17 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
     const auto isDriven = [] (const DriveLevel& l) { return ! (l.h <= 1.0e-8f && l.g <= 1.0e-8f); };
     const auto driven = isDriven (amounts);
 
-    for (int j = 0; j < baseSamples; ++j)
+    if (driveSteady)
+    {
+        // One drive for the chunk: the lists are single values written out.
+        const auto b = static_cast<size_t> (baseSamples);
+        std::fill_n (lists.wet.data(), b, amounts.h);
+        std::fill_n (lists.level.data(), b, amounts.level);
+        std::fill_n (lists.toneLowPassOn.data(), b, (mode == ClipMode::Tape && amounts.drive > 1.0e-6f) ? 1 : 0);
+        std::fill_n (intensity, n, amounts.g);
+    }
+
+    for (int j = 0; ! driveSteady && j < baseSamples; ++j)
     {
         const auto d = juce::jlimit (0.0f, 1.0f, driveValues[(size_t) j]);
 

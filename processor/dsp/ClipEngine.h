@@ -126,6 +126,7 @@ public:
 
     std::vector<float> ceilingGains, driveValues, msPostAmounts, midGains, sideGains, outputGains;
     bool ceilingSteady = false; // the ceiling ramp stood still for the whole chunk
+    bool driveSteady = false;   // so did the drive ramp
 
     // The tuning values that scale the level or the drive glide to a new setting over 4 ms: the
     // present mode's gain plus trim (per host sample), saturation push and stereo mismatch (per

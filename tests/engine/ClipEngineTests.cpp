@@ -278,6 +278,67 @@ TEST (ClipEngine, PreStageFiltersShapeTheSignalBeforeTheClipper)
     }
 }
 
+TEST (ClipEngine, FadedOutPreStageFiltersKeepFollowingTheInput)
+{
+    // Both filters faded out: the samples pass untouched (in stereo through the mid/side matrix
+    // after the clipper and back), and each filter's memories follow the input as the running
+    // filter's would, so it fades back in warm.
+    struct Case
+    {
+        int channels;
+        float hpCutoff, lpCutoff;
+    };
+
+    for (const auto& c : { Case { 1, 20.0f, 2000.0f }, Case { 2, 5.0f, 19000.0f }, Case { 2, 500.0f, 300.0f } })
+    {
+        EngineRig rig (rate, c.channels, 1, ClipMode::Hard, 0.0f, 1.0f, block);
+        EngineRig::park (rig.ramps.msPostRamp, 1.0f);
+        EngineRig::park (rig.ramps.hpfFreqRamp, c.hpCutoff);
+        EngineRig::park (rig.ramps.lpfFreqRamp, c.lpCutoff);
+
+        TptFilter<float> hp[2], lp[2];
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            hp[ch].setCutoff (c.hpCutoff, rate, 0.707f);
+            lp[ch].setCutoff (c.lpCutoff, rate, 0.707f);
+        }
+
+        std::mt19937 random (11);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        juce::AudioBuffer<float> chunk (c.channels, block);
+
+        for (int n = 0; n < 60; ++n)
+        {
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < block; ++i)
+                    chunk.setSample (ch, i, noise (random) + 0.3f * (float) std::sin (0.002 * (n * block + i)));
+
+            juce::AudioBuffer<float> in (chunk);
+            ASSERT_TRUE (rig.process (chunk));
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < block; ++i)
+                {
+                    if (c.channels == 1)
+                        ASSERT_EQ (chunk.getSample (ch, i), in.getSample (ch, i)) << n << " " << i;
+                    else
+                        ASSERT_NEAR (chunk.getSample (ch, i), in.getSample (ch, i), 1.2e-7f) << n << " " << i;
+
+                    hp[ch].process<true> (in.getSample (ch, i));
+                    lp[ch].process<false> (in.getSample (ch, i));
+                }
+        }
+
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (const auto& [ours, running] : { std::pair { rig.engine.hpfFilter[ch], hp[ch] }, std::pair { rig.engine.lpfFilter[ch], lp[ch] } })
+            {
+                EXPECT_NEAR (ours.s1, running.s1, 1.0e-5f * (1.0f + std::abs (running.s1))) << c.hpCutoff << " / " << c.lpCutoff;
+                EXPECT_NEAR (ours.s2, running.s2, 1.0e-5f * (1.0f + std::abs (running.s2))) << c.hpCutoff << " / " << c.lpCutoff;
+            }
+    }
+}
+
 TEST (ClipEngine, OversamplerThatGivesBackAnotherShapeIsRefused)
 {
     // An oversampler that was never initialised hands back an empty block: the engine must
