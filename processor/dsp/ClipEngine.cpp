@@ -178,7 +178,7 @@ namespace
     // next sample's sections need not wait four operations per section.
     struct BiquadPair
     {
-        double b0, a1, a2, c1, c2;
+        Double2 b0, a1, a2, c1, c2; // each coefficient in both lanes
         Double2 z1, z2;
 
         static bool alike (const Biquad& l, const Biquad& r) noexcept
@@ -188,7 +188,9 @@ namespace
 
         static BiquadPair of (const Biquad& l, const Biquad& r) noexcept
         {
-            return { l.b0, l.a1, l.a2, l.b1 - l.a1 * l.b0, l.b2 - l.a2 * l.b0, Double2 { l.z1, r.z1 }, Double2 { l.z2, r.z2 } };
+            const auto both = [] (double v) { return Double2 { v, v }; };
+            return { both (l.b0), both (l.a1), both (l.a2), both (l.b1 - l.a1 * l.b0), both (l.b2 - l.a2 * l.b0),
+                     Double2 { l.z1, r.z1 }, Double2 { l.z2, r.z2 } };
         }
 
         Double2 process (Double2 in) noexcept
