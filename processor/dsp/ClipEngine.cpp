@@ -214,12 +214,41 @@ namespace
     // A pre-stage filter faded out is not heard, but its memories must follow the input so that
     // it comes back in warm. They are advanced here in the state-space form of the same filter
     // (from TptFilter::process: s1' = s1 + 2g yHP and s2' = s2 + 2g yBP, written out in s1, s2
-    // and the input), in double and for both channels in the lanes of one register: one
-    // multiply and two adds from one sample to the next instead of seven operations.
+    // and the input), in double and for both channels in the lanes of one register. Four
+    // samples go in one step, s(n+4) = A^4 s(n) + A^3 B x0 + A^2 B x1 + A B x2 + B x3, so the
+    // chain carried from step to step (a multiply and two adds) is walked once per four samples.
     struct WarmTptPair
     {
         double a11, a12, b1, a21, a22, b2;
         Double2 s1, s2;
+        double p11 = 1.0, p12 = 0.0, p21 = 0.0, p22 = 1.0; // A^4
+        double w1[4] {}, w2[4] {};                         // A^(3-i) B, the weights of x_i
+
+        // A^4 and the input weights from A and B.
+        void prepareFourSteps() noexcept
+        {
+            auto m11 = 1.0, m12 = 0.0, m21 = 0.0, m22 = 1.0; // A^i, from i = 0 on
+
+            for (int i = 3; i >= 0; --i)
+            {
+                w1[i] = m11 * b1 + m12 * b2;
+                w2[i] = m21 * b1 + m22 * b2;
+                const auto n11 = a11 * m11 + a12 * m21, n12 = a11 * m12 + a12 * m22;
+                const auto n21 = a21 * m11 + a22 * m21, n22 = a21 * m12 + a22 * m22;
+                m11 = n11, m12 = n12, m21 = n21, m22 = n22;
+            }
+
+            p11 = m11, p12 = m12, p21 = m21, p22 = m22;
+        }
+
+        void stepFour (Double2 x0, Double2 x1, Double2 x2, Double2 x3) noexcept
+        {
+            const auto in1 = (w1[0] * x0 + w1[1] * x1) + (w1[2] * x2 + w1[3] * x3);
+            const auto in2 = (w2[0] * x0 + w2[1] * x1) + (w2[2] * x2 + w2[3] * x3);
+            const auto next1 = (p11 * s1 + p12 * s2) + in1;
+            s2 = (p21 * s1 + p22 * s2) + in2;
+            s1 = next1;
+        }
 
         template <typename Sample>
         static bool alike (const TptFilter<Sample>& l, const TptFilter<Sample>& r) noexcept
@@ -231,9 +260,11 @@ namespace
         static WarmTptPair of (const TptFilter<Sample>& l, const TptFilter<Sample>& r) noexcept
         {
             const auto g = (double) l.g, h = (double) l.h, k = g + (double) l.R2;
-            return { 1.0 - 2.0 * g * h * k, -2.0 * g * h, 2.0 * g * h,
-                     2.0 * g * (1.0 - g * h * k), 1.0 - 2.0 * g * g * h, 2.0 * g * g * h,
-                     Double2 { (double) l.s1, (double) r.s1 }, Double2 { (double) l.s2, (double) r.s2 } };
+            WarmTptPair pair { 1.0 - 2.0 * g * h * k, -2.0 * g * h, 2.0 * g * h,
+                               2.0 * g * (1.0 - g * h * k), 1.0 - 2.0 * g * g * h, 2.0 * g * g * h,
+                               Double2 { (double) l.s1, (double) r.s1 }, Double2 { (double) l.s2, (double) r.s2 } };
+            pair.prepareFourSteps();
+            return pair;
         }
 
         void step (Double2 x) noexcept
@@ -573,11 +604,20 @@ void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float
         auto lp = WarmTptPair::of (lpfFilter[0], lpfFilter[1]);
         const auto* second = stereo ? right : left; // mono: both lanes follow the one channel
 
-        for (int i = 0; i < numSamples; ++i)
+        const auto at = [&] (int i) { return Double2 { (double) left[i], (double) second[i] }; };
+        int i = 0;
+
+        for (; i + 4 <= numSamples; i += 4)
         {
-            const Double2 x { (double) left[i], (double) second[i] };
-            hp.step (x);
-            lp.step (x);
+            const auto x0 = at (i), x1 = at (i + 1), x2 = at (i + 2), x3 = at (i + 3);
+            hp.stepFour (x0, x1, x2, x3);
+            lp.stepFour (x0, x1, x2, x3);
+        }
+
+        for (; i < numSamples; ++i)
+        {
+            hp.step (at (i));
+            lp.step (at (i));
         }
 
         auto spareHp = hpfFilter[1], spareLp = lpfFilter[1];
