@@ -675,15 +675,16 @@ void BasicClipEngine<Sample>::postStage (Buffer& chunk) noexcept
     auto* left = chunk.getWritePointer (0);
     auto* right = stereo ? chunk.getWritePointer (1) : nullptr;
 
+    // The limits without branches: a clipped signal sits at the ceiling about as often as not.
     for (int i = 0; i < numSamples; ++i)
     {
         const auto idx = static_cast<size_t> (i);
         const Sample c = ceilingGains[idx];
-        auto l = juce::jlimit (-c, c, left[i]);
+        auto l = limitTo (-c, c, left[i]);
 
         if (stereo)
         {
-            auto r = juce::jlimit (-c, c, right[i]);
+            auto r = limitTo (-c, c, right[i]);
             auto p = msPostAmounts[idx];
 
             if (p >= 0.0f)
@@ -697,8 +698,8 @@ void BasicClipEngine<Sample>::postStage (Buffer& chunk) noexcept
                     const auto s = (l - r) * sqrtHalf * sideGains[idx];
                     l = ((m + s) * sqrtHalf - l) * p + l;
                     r = ((m - s) * sqrtHalf - r) * p + r;
-                    l = juce::jlimit (-c, c, l);
-                    r = juce::jlimit (-c, c, r);
+                    l = limitTo (-c, c, l);
+                    r = limitTo (-c, c, r);
                 }
             }
 
