@@ -907,16 +907,43 @@ struct BasicClipEngine<Sample>::Detector
             std::fill (envR, envR + count, envelope[1]);
         }
 
-        for (int k = 0; k < n; ++k)
-        {
-            const auto dL = std::abs (inL[k] - (k > 0 ? inL[k - 1] : previous[0]));
-            const auto dR = stereo ? std::abs (inR[k] - (k > 0 ? inR[k - 1] : previous[1])) : dL;
-            slewL[k] = dual ? dL : juce::jmax (dL, dR);
-            slewR[k] = dual ? dR : juce::jmax (dL, dR);
-        }
-
         if (n > 0)
         {
+            // The first sample looks back into the last block, the rest within this one, so the
+            // loops below run several samples at a time.
+            const auto changeAt = [&] (int k, Sample beforeL, Sample beforeR)
+            {
+                const auto dL = std::abs (inL[k] - beforeL);
+                const auto dR = stereo ? std::abs (inR[k] - beforeR) : dL;
+                slewL[k] = dual ? dL : juce::jmax (dL, dR);
+                slewR[k] = dual ? dR : juce::jmax (dL, dR);
+            };
+
+            changeAt (0, previous[0], previous[1]);
+
+            if (dual && stereo)
+            {
+                for (int k = 1; k < n; ++k)
+                {
+                    slewL[k] = std::abs (inL[k] - inL[k - 1]);
+                    slewR[k] = std::abs (inR[k] - inR[k - 1]);
+                }
+            }
+            else if (stereo)
+            {
+                for (int k = 1; k < n; ++k)
+                {
+                    const auto dL = std::abs (inL[k] - inL[k - 1]);
+                    const auto dR = std::abs (inR[k] - inR[k - 1]);
+                    slewL[k] = slewR[k] = dL < dR ? dR : dL; // juce::jmax, written as a select
+                }
+            }
+            else
+            {
+                for (int k = 1; k < n; ++k)
+                    slewL[k] = slewR[k] = std::abs (inL[k] - inL[k - 1]);
+            }
+
             previous[0] = inL[n - 1];
             previous[1] = inR[n - 1];
         }
