@@ -102,6 +102,12 @@ namespace ClipShapers
             inPlace (values, n, [] (auto v) { return tanhLanes (v); });
         }
 
+        // The share of its last value that Tape's slew memory keeps at intensity g. Stepping
+        // 1 - e^-(0.18 + 0.5 (1 - g)) of the way from the last value p towards the shaped value u,
+        // then mixing 0.1 + 0.35 g of that step into u, gives (1 - keep) u + keep p with this
+        // keep: one multiply and one add through the memory per sample instead of six steps.
+        inline float tapeSlewKeep (float g) noexcept { return (0.1f + 0.35f * g) * std::exp (-(0.18f + 0.5f * (1.0f - g))); }
+
         template <typename Sample>
         Sample tanhNorm (Sample k) noexcept { return std::max<Sample> (tanhOf (k), 0.05f); }
 
@@ -288,9 +294,8 @@ namespace ClipShapers
 
                 if (s.slew)
                 {
-                    const auto p = state[slewMemory];
-                    const auto s2 = p + (u - p) * (1.0f - std::exp (-(0.18f + 0.5f * (1.0f - g))));
-                    u += (s2 - u) * (0.1f + b);
+                    const auto keep = tapeSlewKeep (g);
+                    u = (1.0f - keep) * u + keep * state[slewMemory];
                     state[slewMemory] = u;
                 }
 
@@ -538,18 +543,11 @@ namespace ClipShapers
         // last value p, as shapeMode steps it.
         struct TapeSlew
         {
-            float step, lift;
+            float keep, pass;
 
-            explicit TapeSlew (float g) noexcept
-                : step (1.0f - std::exp (-(0.18f + 0.5f * (1.0f - g)))), lift (0.1f + 0.35f * g)
-            {
-            }
+            explicit TapeSlew (float g) noexcept : keep (tapeSlewKeep (g)), pass (1.0f - keep) {}
 
-            float next (float u, float p) const noexcept
-            {
-                const auto s2 = p + (u - p) * step;
-                return u + (s2 - u) * lift;
-            }
+            float next (float u, float p) const noexcept { return pass * u + keep * p; }
         };
 
         // Tape's low-pass, long memory and drive, one sample after another, into the arctangent
