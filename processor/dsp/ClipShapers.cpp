@@ -102,6 +102,12 @@ namespace ClipShapers
             inPlace (values, n, [] (auto v) { return tanhLanes (v); });
         }
 
+        // The share of its last value that Tape's slew memory keeps at intensity g. Stepping
+        // 1 - e^-(0.18 + 0.5 (1 - g)) of the way from the last value p towards the shaped value u,
+        // then mixing 0.1 + 0.35 g of that step into u, gives (1 - keep) u + keep p with this
+        // keep: one multiply and one add through the memory per sample instead of six steps.
+        inline float tapeSlewKeep (float g) noexcept { return (0.1f + 0.35f * g) * std::exp (-(0.18f + 0.5f * (1.0f - g))); }
+
         template <typename Sample>
         Sample tanhNorm (Sample k) noexcept { return std::max<Sample> (tanhOf (k), 0.05f); }
 
@@ -288,9 +294,8 @@ namespace ClipShapers
 
                 if (s.slew)
                 {
-                    const auto p = state[slewMemory];
-                    const auto s2 = p + (u - p) * (1.0f - std::exp (-(0.18f + 0.5f * (1.0f - g))));
-                    u += (s2 - u) * (0.1f + b);
+                    const auto keep = tapeSlewKeep (g);
+                    u = (1.0f - keep) * u + keep * state[slewMemory];
                     state[slewMemory] = u;
                 }
 
@@ -512,6 +517,207 @@ namespace ClipShapers
 
             for (; i < n; ++i)
                 fn (0.0f, i);
+        }
+
+        // Tape's coefficients for one intensity, worked out as shapeMode works them.
+        struct TapeCoefficients
+        {
+            float lowPassIn, lowPassKeep, lift, memoryIn, memoryKeep, memoryLift, drive;
+
+            explicit TapeCoefficients (float g) noexcept
+            {
+                const Intensity in (g);
+                const auto c = 0.965f - in.a;
+                const auto c2 = 0.9975f - 0.006f * in.g;
+                lowPassIn = 1.0f - c;
+                lowPassKeep = c;
+                lift = 0.12f + in.b;
+                memoryIn = 1.0f - c2;
+                memoryKeep = c2;
+                memoryLift = 0.025f + in.e;
+                drive = 2.15f + in.q;
+            }
+        };
+
+        // Tape's slew memory at one intensity: its next value from the shaped sample u and the
+        // last value p, as shapeMode steps it.
+        struct TapeSlew
+        {
+            float keep, pass;
+
+            explicit TapeSlew (float g) noexcept : keep (tapeSlewKeep (g)), pass (1.0f - keep) {}
+
+            float next (float u, float p) const noexcept { return pass * u + keep * p; }
+        };
+
+        // Tape's low-pass, long memory and drive, one sample after another, into the arctangent
+        // argument and the high band. The memories live in the driver between samples.
+        template <bool memoryOn>
+        struct TapeDriver
+        {
+            float lp, mem;
+
+            void step (const TapeCoefficients& k, float x, float& arg, float& high) noexcept
+            {
+                lp = k.lowPassIn * x + k.lowPassKeep * lp;
+                const auto h = x - lp;
+                auto v = x + k.lift * h;
+
+                if constexpr (memoryOn)
+                {
+                    mem = k.memoryIn * v + k.memoryKeep * mem;
+                    v += k.memoryLift * mem;
+                }
+
+                arg = k.drive * v;
+                high = h;
+            }
+        };
+
+        // Tape with g standing still, so every coefficient is worked out once. The run goes in
+        // stretches of 32, and the slew memory steps through one stretch in the same loop as the
+        // driver fills the next: the two chains of dependent operations overlap instead of
+        // taking turns, and each stretch's arctangents still go four at a time.
+        template <bool memoryOn, bool slewOn>
+        void tapeSteady (const float* X, float g, int n, ShaperState& state, float* arg, float* high) noexcept
+        {
+            constexpr int stretch = 32;
+            const TapeCoefficients k (g);
+            const TapeSlew slew (g);
+            const auto norm = atanOf (2.15f + 4.0f * g);
+            TapeDriver<memoryOn> driver { state[lowPassMemory], state[longMemory] };
+            auto slewed = state[slewMemory];
+
+            const auto drive = [&] (int i) { driver.step (k, X[i], arg[i], high[i]); };
+
+            const auto shape = [arg, norm] (int from, int count)
+            {
+                atanBlock (arg + from, count);
+                inPlace (arg + from, count, [norm] (auto v) { return v / norm; });
+            };
+
+            const auto first = std::min (stretch, n);
+
+            for (int i = 0; i < first; ++i)
+                drive (i);
+
+            shape (0, first);
+
+            for (int start = 0; start < n; start += stretch)
+            {
+                const auto end = std::min (start + stretch, n);
+                const auto next = start + stretch;
+                const auto nextCount = std::max (0, std::min (stretch, n - next));
+                auto i = start;
+
+                for (; i < start + nextCount; ++i)
+                {
+                    if constexpr (slewOn)
+                        arg[i] = slewed = slew.next (arg[i], slewed);
+
+                    drive (i + stretch);
+                }
+
+                if constexpr (slewOn)
+                    for (; i < end; ++i)
+                        arg[i] = slewed = slew.next (arg[i], slewed);
+
+                if (nextCount > 0)
+                    shape (next, nextCount);
+            }
+
+            state[lowPassMemory] = driver.lp;
+            state[longMemory] = driver.mem;
+            state[slewMemory] = slewed;
+        }
+
+        // Tape with g moving: the driver takes each sample's coefficients, and the norm and the
+        // slew memory's coefficients are worked out again only when g moves.
+        template <bool memoryOn>
+        void tapeMoving (const float* X, const float* gs, int n, ShaperState& state, bool slewOn, float* arg,
+                         float* high) noexcept
+        {
+            TapeDriver<memoryOn> driver { state[lowPassMemory], state[longMemory] };
+
+            for (int i = 0; i < n; ++i)
+                driver.step (TapeCoefficients (gs[i]), X[i], arg[i], high[i]);
+
+            atanBlock (arg, n);
+            auto lastG = gs[0];
+            auto norm = atanOf (2.15f + 4.0f * lastG);
+            auto slew = TapeSlew (lastG);
+            auto slewed = state[slewMemory];
+
+            for (int i = 0; i < n; ++i)
+            {
+                if (gs[i] != lastG)
+                {
+                    lastG = gs[i];
+                    norm = atanOf (2.15f + 4.0f * lastG);
+                    slew = TapeSlew (lastG);
+                }
+
+                arg[i] /= norm;
+
+                if (slewOn)
+                    arg[i] = slewed = slew.next (arg[i], slewed);
+            }
+
+            state[lowPassMemory] = driver.lp;
+            state[longMemory] = driver.mem;
+            state[slewMemory] = slewed;
+        }
+
+        // Whether any of the n values differs from the first, four lanes at a time.
+        bool movesWithin (const float* values, int n) noexcept
+        {
+            const auto first = values[0];
+            Int4 differs {};
+            int i = 0;
+
+            for (; i + 4 <= n; i += 4)
+                differs |= load<Float4> (values + i) != first;
+
+            auto moves = (differs[0] | differs[1] | differs[2] | differs[3]) != 0;
+
+            for (; i < n; ++i)
+                moves |= values[i] != first;
+
+            return moves;
+        }
+
+        // Tape in passes: driver, arctangent and slew memory (see tapeSteady and tapeMoving),
+        // then the high band taken off and the clamp four samples at a time.
+        ShaperState tapeRun (const float* X, const float* gs, int n, ShaperState state, const ShaperSettings& s,
+                             float* out, float* scratch) noexcept
+        {
+            auto* arg = scratch;
+            auto* high = scratch + n;
+
+            if (movesWithin (gs, n))
+            {
+                if (s.memory)
+                    tapeMoving<true> (X, gs, n, state, s.slew, arg, high);
+                else
+                    tapeMoving<false> (X, gs, n, state, s.slew, arg, high);
+            }
+            else if (s.memory)
+            {
+                (s.slew ? tapeSteady<true, true> : tapeSteady<true, false>) (X, gs[0], n, state, arg, high);
+            }
+            else
+            {
+                (s.slew ? tapeSteady<false, true> : tapeSteady<false, false>) (X, gs[0], n, state, arg, high);
+            }
+
+            inLanes (n, [&] (auto zero, int i)
+                     {
+                         using T = decltype (zero);
+                         const T e = 0.12f * load<T> (gs + i);
+                         store (out + i, clampOf (load<T> (arg + i) - (0.05f + e) * load<T> (high + i), -1.0f, 1.0f));
+                     });
+
+            return state;
         }
     } // namespace
 
@@ -787,63 +993,7 @@ namespace ClipShapers
                 }
 
                 case 3: // Tape
-                {
-                    auto* arg = scratch;
-                    auto* high = scratch + n;
-                    auto& lp = state[lowPassMemory];
-                    auto& mem = state[longMemory];
-
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const Intensity in (gs[i]);
-                        const auto c = 0.965f - in.a;
-                        lp = (1.0f - c) * X[i] + c * lp;
-                        auto v = X[i] + (0.12f + in.b) * (X[i] - lp);
-
-                        if (s.memory)
-                        {
-                            const auto c2 = 0.9975f - 0.006f * in.g;
-                            mem = (1.0f - c2) * v + c2 * mem;
-                            v += (0.025f + in.e) * mem;
-                        }
-
-                        arg[i] = (2.15f + in.q) * v;
-                        high[i] = X[i] - lp;
-                    }
-
-                    atanBlock (arg, n);
-
-                    // The norm and the slew step depend on g alone: worked out again only when it moves.
-                    auto lastG = -1.0f, norm = 1.0f, slewStep = 0.0f;
-                    auto& slewed = state[slewMemory];
-
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const Intensity in (gs[i]);
-
-                        if (in.g != lastG)
-                        {
-                            lastG = in.g;
-                            norm = atanOf (2.15f + in.q);
-                            slewStep = 1.0f - std::exp (-(0.18f + 0.5f * (1.0f - in.g)));
-                        }
-
-                        auto u = arg[i] / norm;
-
-                        if (s.slew)
-                        {
-                            const auto p = slewed;
-                            const auto s2 = p + (u - p) * slewStep;
-                            u += (s2 - u) * (0.1f + in.b);
-                            slewed = u;
-                        }
-
-                        u -= (0.05f + in.e) * high[i];
-                        out[i] = clampUnit (u);
-                    }
-
-                    return state;
-                }
+                    return tapeRun (X, gs, n, state, s, out, scratch);
 
                 default:
                     for (int i = 0; i < n; ++i)
