@@ -212,6 +212,38 @@ void PolyphaseOversampler<Sample>::ThiranDelay::process (Sample* data, int chann
     previousOut[channel] = y;
 }
 
+// Both channels in one loop: each output waits on the one before it (a subtract, a multiply
+// and an add), so two channels side by side take the time of one.
+template <typename Sample>
+void PolyphaseOversampler<Sample>::ThiranDelay::processPair (Sample* left, Sample* right, int numSamples) noexcept
+{
+    auto l1 = previousIn[0][0], l2 = previousIn[0][1], yl = previousOut[0];
+    auto r1 = previousIn[1][0], r2 = previousIn[1][1], yr = previousOut[1];
+    const auto a = alpha;
+    const auto step = [this, a] (Sample x0, Sample& x1, Sample& x2, Sample& y)
+    {
+        const auto newer = whole == 0 ? x0 : x1; // x[n-d]
+        const auto older = whole == 0 ? x1 : x2; // x[n-d-1]
+        y = fraction == 0 ? newer : older + a * (newer - y);
+        x2 = x1;
+        x1 = x0;
+        return y;
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = step (left[i], l1, l2, yl);
+        right[i] = step (right[i], r1, r2, yr);
+    }
+
+    previousIn[0][0] = l1;
+    previousIn[0][1] = l2;
+    previousOut[0] = yl;
+    previousIn[1][0] = r1;
+    previousIn[1][1] = r2;
+    previousOut[1] = yr;
+}
+
 template <typename Sample>
 void PolyphaseOversampler<Sample>::reset() noexcept
 {
@@ -321,8 +353,12 @@ void PolyphaseOversampler<Sample>::processSamplesDown (juce::dsp::AudioBlock<Sam
     downStage (stages.front(), outL, outR, numSamples);
 
     if (fractionalDelay > static_cast<Sample> (0.0))
-        for (int ch = 0; ch < juce::jmin (numChannels, static_cast<int> (output.getNumChannels())); ++ch)
-            delay.process (output.getChannelPointer (static_cast<size_t> (ch)), ch, numSamples);
+    {
+        if (juce::jmin (numChannels, static_cast<int> (output.getNumChannels())) > 1)
+            delay.processPair (outL, outR, numSamples);
+        else
+            delay.process (outL, 0, numSamples);
+    }
 }
 
 template class PolyphaseOversampler<float>;

@@ -89,6 +89,7 @@ private:
         void setDelay (Sample delayInSamples) noexcept;
         void reset() noexcept;
         void process (Sample* data, int channel, int numSamples) noexcept;
+        void processPair (Sample* left, Sample* right, int numSamples) noexcept;
     };
 
     int numChannels;
