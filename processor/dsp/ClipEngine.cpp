@@ -317,32 +317,50 @@ namespace
         const auto usePeak2 = f0.usePeak2 || f1.usePeak2;
         const Double2 blend { f0.dcBlend, f1.dcBlend };
 
-        for (int k = 0; k < numSamples; ++k)
+        // In stretches: the tone sections and the wet mix of a stretch first, then its DC stage.
+        // One sample's path through all of it is long; split in two, the processor can work on
+        // many more samples at once instead of waiting on each one's path.
+        constexpr int stretch = 32;
+        Double2 wets[stretch];
+
+        for (int start = 0; start < numSamples; start += stretch)
         {
-            const Double2 x { f0.divided[k], f1.divided[k] };
-            auto wet = x;
+            const auto count = std::min (stretch, numSamples - start);
 
-            if (host.driven)
+            for (int i = 0; i < count; ++i)
             {
-                const auto j = hostIndex (k);
-                auto y = Double2 { f0.shapedOut[k], f1.shapedOut[k] };
+                const auto k = start + i;
+                const Double2 x { f0.divided[k], f1.divided[k] };
+                auto wet = x;
 
-                if (usePeak1)
-                    y = peak1.process (y);
+                if (host.driven)
+                {
+                    const auto j = hostIndex (k);
+                    auto y = Double2 { f0.shapedOut[k], f1.shapedOut[k] };
 
-                if (usePeak2)
-                    y = peak2.process (y);
+                    if (usePeak1)
+                        y = peak1.process (y);
 
-                if (host.toneLowPassOn[j] != 0)
-                    y = toneLow.process (y);
+                    if (usePeak2)
+                        y = peak2.process (y);
 
-                wet = (x + (y - x) * (double) host.wet[j]) * (double) host.level[j];
+                    if (host.toneLowPassOn[j] != 0)
+                        y = toneLow.process (y);
+
+                    wet = (x + (y - x) * (double) host.wet[j]) * (double) host.level[j];
+                }
+
+                wets[i] = wet;
             }
 
-            const auto blocked = dc.process (wet);
-            const auto shaped = limitTo (-1.0, 1.0, wet + (blocked - wet) * blend);
-            f0.shapedOut[k] = static_cast<float> (shaped[0]);
-            f1.shapedOut[k] = static_cast<float> (shaped[1]);
+            for (int i = 0; i < count; ++i)
+            {
+                const auto wet = wets[i];
+                const auto blocked = dc.process (wet);
+                const auto shaped = limitTo (-1.0, 1.0, wet + (blocked - wet) * blend);
+                f0.shapedOut[start + i] = static_cast<float> (shaped[0]);
+                f1.shapedOut[start + i] = static_cast<float> (shaped[1]);
+            }
         }
 
         // A sample the shaper left alone keeps its exact input instead of the rounding of the
