@@ -745,19 +745,40 @@ namespace ClipShapers
                     auto* k = scratch + n;
                     auto* kl = scratch + 2 * n;
 
-                    for (int i = 0; i < n; ++i)
+                    if (! movesWithin (gs, n))
                     {
-                        const auto kk = std::max (1.15f + 2.35f * gs[i], 0.05f);
-                        kx[i] = kk * X[i];
-                        k[i] = kk;
+                        // One intensity for the run: the norm tanh (k) is one value.
+                        const auto kk = std::max (1.15f + 2.35f * gs[0], 0.05f);
+                        const auto norm = std::max (tanhOf (kk), 0.05f);
+                        const auto kOut = 1.05f + 0.75f * gs[0];
+
+                        for (int i = 0; i < n; ++i)
+                            kx[i] = kk * X[i];
+
+                        tanhBlock (kx, n);
+
+                        for (int i = 0; i < n; ++i)
+                        {
+                            out[i] = kx[i] / norm;
+                            kl[i] = kOut * out[i];
+                        }
                     }
-
-                    tanhBlock (scratch, 2 * n);
-
-                    for (int i = 0; i < n; ++i)
+                    else
                     {
-                        out[i] = kx[i] / std::max (k[i], 0.05f);
-                        kl[i] = (1.05f + 0.75f * gs[i]) * out[i];
+                        for (int i = 0; i < n; ++i)
+                        {
+                            const auto kk = std::max (1.15f + 2.35f * gs[i], 0.05f);
+                            kx[i] = kk * X[i];
+                            k[i] = kk;
+                        }
+
+                        tanhBlock (scratch, 2 * n);
+
+                        for (int i = 0; i < n; ++i)
+                        {
+                            out[i] = kx[i] / std::max (k[i], 0.05f);
+                            kl[i] = (1.05f + 0.75f * gs[i]) * out[i];
+                        }
                     }
 
                     tanhBlock (kl, n);
@@ -919,6 +940,34 @@ namespace ClipShapers
                     auto* high = scratch + 2 * n;
                     auto& lp = state[lowPassMemory];
                     const auto Q = std::clamp (s.exciterAmount, 0.0f, 1.0f);
+
+                    if (! movesWithin (gs, n))
+                    {
+                        // One intensity for the run: every coefficient and the norm tanh (k)
+                        // are one value, and only the low-pass memory steps per sample.
+                        const auto g = gs[0];
+                        const auto c = 0.985f - 0.04f * g;
+                        const auto kk = std::max (4.5f + 4.0f * g, 0.05f);
+                        const auto mix = 0.15f + 0.45f * Q + 0.65f * g;
+                        const auto norm = std::max (tanhOf (kk), 0.05f);
+                        const auto keepOut = 0.08f + 0.31f * Q + 0.28f * g;
+
+                        for (int i = 0; i < n; ++i)
+                        {
+                            lp = (1.0f - c) * X[i] + c * lp;
+                            high[i] = X[i] - lp;
+                        }
+
+                        for (int i = 0; i < n; ++i)
+                            arg[i] = (mix * high[i] + X[i]) * kk;
+
+                        tanhBlock (arg, n);
+
+                        for (int i = 0; i < n; ++i)
+                            out[i] = clampUnit (arg[i] / norm - keepOut * high[i]);
+
+                        return state;
+                    }
 
                     for (int i = 0; i < n; ++i)
                     {
