@@ -848,27 +848,32 @@ struct BasicClipEngine<Sample>::Detector
     // samples at a time and the envelope recursions run on their own. in gets the filtered
     // input, env the envelope after each sample (it holds the levels on the way) and slew the
     // change measure.
-    void run (const Sample* srcL, const Sample* srcR, int n, Sample* inL, Sample* inR, Sample* envL, Sample* envR,
-              Sample* slewL, Sample* slewR) noexcept
+    // Gives where the detector's input ended up: filteredL/R, or the source itself when there is
+    // no low-cut to run (a stereo source is then read in place instead of copied).
+    std::array<const Sample*, 2> run (const Sample* srcL, const Sample* srcR, int n, Sample* filteredL, Sample* filteredR,
+                                      Sample* envL, Sample* envR, Sample* slewL, Sample* slewR) noexcept
     {
         const auto count = static_cast<size_t> (n);
+        const Sample* inL = filteredL;
+        const Sample* inR = filteredR;
 
         if (preOn)
         {
             for (int k = 0; k < n; ++k)
             {
-                inL[k] = lowCut[0].process (srcL[k]);
-                inR[k] = stereo ? lowCut[1].process (srcR[k]) : Sample (0);
+                filteredL[k] = lowCut[0].process (srcL[k]);
+                filteredR[k] = stereo ? lowCut[1].process (srcR[k]) : Sample (0);
             }
+        }
+        else if (stereo)
+        {
+            inL = srcL;
+            inR = srcR;
         }
         else
         {
-            std::copy (srcL, srcL + count, inL);
-
-            if (stereo)
-                std::copy (srcR, srcR + count, inR);
-            else
-                std::fill (inR, inR + count, Sample (0));
+            std::copy (srcL, srcL + count, filteredL);
+            std::fill (filteredR, filteredR + count, Sample (0));
         }
 
         const auto linked = stereo && ! dual;
@@ -965,6 +970,8 @@ struct BasicClipEngine<Sample>::Detector
             previous[0] = inL[n - 1];
             previous[1] = inR[n - 1];
         }
+
+        return { inL, inR };
     }
 };
 
@@ -1482,15 +1489,15 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
     // Pass 1: low-cut and level detector. The filter and detector memories are worked on in a
     // local copy (a member could share memory with the sample data, so the compiler would store
     // and reload it every sample) and written back.
-    auto* inL = lists.in[0].data();
-    auto* inR = lists.in[1].data();
+    auto* filteredL = lists.in[0].data();
+    auto* filteredR = lists.in[1].data();
     auto* envL = lists.envelope[0].data();
     auto* envR = lists.envelope[1].data();
     auto* slewL = lists.slew[0].data();
     auto* slewR = lists.slew[1].data();
     auto detector = loadDetector (stereo, preOn, attack, release);
 
-    detector.run (chL, chR, numSamples, inL, inR, envL, envR, slewL, slewR);
+    const auto inputs = detector.run (chL, chR, numSamples, filteredL, filteredR, envL, envR, slewL, slewR);
     storeDetector (detector);
 
     // Pass 2: each channel's shaper over the whole block.
@@ -1501,7 +1508,7 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
     for (int ch = 0; ch < numClipped; ++ch)
     {
         const auto side = ch == 0 ? 1.0f : -1.0f;
-        const auto* in = lists.in[ch].data();
+        const auto* in = inputs[(size_t) ch];
         auto* divided = lists.divided[ch].data();
         auto* pushed = lists.driven[ch].data();
         const auto* g = intensity;
@@ -1552,7 +1559,7 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
         return ChannelPass<Sample> { ch, tonePeak1[ch], tonePeak2[ch], toneLowPass[ch], postLowCut[ch], dcBlockSet[ch][steadySet],
                              ! tonePeak1[ch].passesThrough(), ! tonePeak2[ch].passesThrough(),
                              dcBlendRamp[ch].getTargetValue(),
-                             lists.divided[ch].data(), lists.shaped[ch].data(), lists.in[ch].data(), out };
+                             lists.divided[ch].data(), lists.shaped[ch].data(), inputs[(size_t) ch], out };
     };
 
     auto pass0 = makePass (0, chL);
