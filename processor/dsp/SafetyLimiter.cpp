@@ -2,15 +2,17 @@
 
 #include <cmath>
 
-float SafetyLimiter::releaseCoefficient (int mode, float rate) noexcept
+template <typename Sample>
+Sample BasicSafetyLimiter<Sample>::releaseCoefficient (int mode, Sample rate) noexcept
 {
-    const auto tau = mode == 2 ? 0.010f : 0.150f;
-    return std::exp (-1.0f / (tau * rate));
+    const auto tau = mode == 2 ? Sample (0.010) : Sample (0.150);
+    return std::exp (Sample (-1) / (tau * rate));
 }
 
-void SafetyLimiter::prepare (double rate, int mode, int numOutputChannels)
+template <typename Sample>
+void BasicSafetyLimiter<Sample>::prepare (double rate, int mode, int numOutputChannels)
 {
-    const auto fs = static_cast<float> (rate);
+    const auto fs = static_cast<Sample> (rate);
     const auto rampLength = static_cast<int> (std::floor (rate * 0.03));
 
     limiterMode = mode;
@@ -18,38 +20,43 @@ void SafetyLimiter::prepare (double rate, int mode, int numOutputChannels)
     limiterCoefficient = releaseCoefficient (mode, fs);
 
     limiterEnableRamp.reset (rampLength);
-    limiterEnableRamp.setCurrentAndTargetValue (mode != 0 ? 1.0f : 0.0f);
+    limiterEnableRamp.setCurrentAndTargetValue (mode != 0 ? Sample (1) : Sample (0));
     limiterReleaseRamp.reset (rampLength);
     limiterReleaseRamp.setCurrentAndTargetValue (limiterCoefficient);
 
-    channelGains.assign (static_cast<size_t> (juce::jmax (1, numOutputChannels)), 1.0f);
-    stereoGain = 1.0f;
+    channelGains.assign (static_cast<size_t> (juce::jmax (1, numOutputChannels)), Sample (1));
+    stereoGain = 1;
 }
 
-void SafetyLimiter::update (int mode, float rate) noexcept
+template <typename Sample>
+void BasicSafetyLimiter<Sample>::update (int mode, Sample rate) noexcept
 {
-    if (mode == limiterMode && std::abs (rate - limiterRate) <= 0.5f)
+    if (mode == limiterMode && std::abs (rate - limiterRate) <= Sample (0.5))
         return;
 
     limiterMode = mode;
     limiterCoefficient = releaseCoefficient (mode, rate);
     limiterReleaseRamp.setTargetValue (limiterCoefficient);
-    limiterEnableRamp.setTargetValue (mode != 0 ? 1.0f : 0.0f);
+    limiterEnableRamp.setTargetValue (mode != 0 ? Sample (1) : Sample (0));
     limiterRate = rate;
 }
 
-void SafetyLimiter::resetGains() noexcept
+template <typename Sample>
+void BasicSafetyLimiter<Sample>::resetGains() noexcept
 {
-    stereoGain = 1.0f;
-    std::fill (channelGains.begin(), channelGains.end(), 1.0f);
+    stereoGain = 1;
+    std::fill (channelGains.begin(), channelGains.end(), Sample (1));
 }
 
-void SafetyLimiter::process (juce::AudioBuffer<float>& chunk) noexcept
+template <typename Sample>
+void BasicSafetyLimiter<Sample>::process (juce::AudioBuffer<Sample>& chunk) noexcept
 {
     const auto numSamples = chunk.getNumSamples();
     const auto numChannels = chunk.getNumChannels();
 
-    if (limiterEnableRamp.getCurrentValue() <= 1.0e-6f && limiterEnableRamp.getTargetValue() <= 1.0e-6f)
+    constexpr auto silentEnable = Sample (1.0e-6);
+
+    if (limiterEnableRamp.getCurrentValue() <= silentEnable && limiterEnableRamp.getTargetValue() <= silentEnable)
     {
         limiterEnableRamp.skip (numSamples);
         limiterReleaseRamp.skip (numSamples);
@@ -60,13 +67,13 @@ void SafetyLimiter::process (juce::AudioBuffer<float>& chunk) noexcept
     if (numChannels < 1)
         return;
 
-    const auto attackOrRelease = [] (float& g, float peak, float r) noexcept
+    const auto attackOrRelease = [] (Sample& g, Sample peak, Sample r) noexcept
     {
-        const auto target = peak > ceiling ? ceiling / juce::jmax (peak, 1.0e-20f) : 1.0f;
-        g = target < g ? target : (1.0f - r) * target + r * g;
+        const auto target = peak > ceiling ? ceiling / juce::jmax (peak, Sample (1.0e-20)) : Sample (1);
+        g = target < g ? target : (Sample (1) - r) * target + r * g;
     };
 
-    const auto limit = [] (float x, float g, float e) noexcept
+    const auto limit = [] (Sample x, Sample g, Sample e) noexcept
     {
         return (juce::jlimit (-hardClip, hardClip, g * x) - x) * e + x;
     };
@@ -120,3 +127,6 @@ void SafetyLimiter::process (juce::AudioBuffer<float>& chunk) noexcept
         }
     }
 }
+
+template class BasicSafetyLimiter<float>;
+template class BasicSafetyLimiter<double>;
