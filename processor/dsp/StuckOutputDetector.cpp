@@ -21,7 +21,10 @@ namespace
 
 bool StuckOutputDetector::allFinite (const juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numSamples) noexcept
 {
-    bool finite = true;
+    // On the bits: with the sign cleared, NaN and the infinities are the values from the
+    // infinity's pattern up, so an integer test per sample finds them, several at a time.
+    constexpr std::int32_t infinityBits = 0x7f800000;
+    std::int32_t nonFinite = 0;
 
     for (const auto* buffer : { &wet, &dry })
     {
@@ -29,13 +32,16 @@ bool StuckOutputDetector::allFinite (const juce::AudioBuffer<float>& wet, const 
         {
             const auto* data = buffer->getReadPointer (ch);
 
-            // x - x is 0 exactly for every finite x and NaN otherwise.
             for (int i = 0; i < numSamples; ++i)
-                finite &= (data[i] - data[i]) == 0.0f;
+            {
+                std::int32_t bits;
+                std::memcpy (&bits, data + i, sizeof (bits));
+                nonFinite |= (bits & 0x7fffffff) >= infinityBits ? 1 : 0;
+            }
         }
     }
 
-    return finite;
+    return nonFinite == 0;
 }
 
 bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float* w0, const float* d0, const float* w1,
@@ -53,20 +59,24 @@ bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float
     int count[2] { rec0.count, rec1.count };
     bool stuck = false;
 
-    for (int i = 0; i < numSamples; ++i)
+    // One sample of the four lanes: the recursions, then the flags of the wet lanes: bit 0 when
+    // the dry sample lies on the other side of zero from the wet mean, bit 1 when the wet is static.
+    const auto step = [&] (Float4 v) noexcept
     {
-        const Float4 v { w0[i], d0[i], w1[i], d1[i] };
         mean = a * mean + oneMinusA * v;
         deviation = oneMinusB * abs4 (v - mean) + b * deviation;
         change = oneMinusB * abs4 (v - previous) + b * change;
         previous = v;
 
-        // On the wet lanes: the dry sample against the wet mean, and whether the wet is static.
         const Float4 swapped = __builtin_shuffle (v, Int4 { 1, 0, 3, 2 });
         const Int4 opposed = (swapped * mean < 0.0f) & (abs4 (swapped) > 1.0e-3f);
         const Int4 wetStatic = (abs4 (mean) > 0.05f) & (deviation < 0.0015f) & (change < 0.0015f);
-        const Int4 flags = (opposed & 1) | (wetStatic & 2);
+        return (opposed & 1) | (wetStatic & 2);
+    };
 
+    // The counters of both channels after one sample's flags.
+    const auto countSample = [&] (Int4 flags) noexcept
+    {
         for (int ch = 0; ch < 2; ++ch)
         {
             const auto lane = 2 * ch;
@@ -88,6 +98,75 @@ bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float
             count[ch] = (! dryStatic && differs && ! inputExplainsOutput) ? juce::jmin (count[ch] + 1, limit) : 0;
             stuck = stuck || count[ch] >= limit;
         }
+    };
+
+    const auto load = [&] (int i) noexcept { return Float4 { w0[i], d0[i], w1[i], d1[i] }; };
+
+    // A moving output is by far the common case, and then the counters need no per-sample work:
+    // each run of samples goes through the recursions alone, noting whether any sample was static
+    // and where the last opposing one was. A run with a static sample is done again from its
+    // start, one sample at a time with the counters.
+    constexpr int runLength = 64;
+
+    for (int start = 0; start < numSamples; start += runLength)
+    {
+        const auto end = juce::jmin (start + runLength, numSamples);
+        const auto startMean = mean, startDeviation = deviation, startChange = change, startPrevious = previous;
+        Int4 anyFlags {};
+        Int4 lastOpposed { -1, -1, -1, -1 };
+        int i = start;
+
+        const auto note = [&] (Int4 flags, int index) noexcept
+        {
+            anyFlags |= flags;
+            const Int4 isOpposed = (flags & 1) != 0;
+            lastOpposed = (isOpposed & index) | (~isOpposed & lastOpposed);
+        };
+
+        // Four samples of the four rows at a time, turned into four samples of four lanes.
+        for (; i + 4 <= end; i += 4)
+        {
+            Float4 r0, r1, r2, r3;
+            std::memcpy (&r0, w0 + i, sizeof (r0));
+            std::memcpy (&r1, d0 + i, sizeof (r1));
+            std::memcpy (&r2, w1 + i, sizeof (r2));
+            std::memcpy (&r3, d1 + i, sizeof (r3));
+            const Float4 low0 = __builtin_shuffle (r0, r1, Int4 { 0, 4, 1, 5 });
+            const Float4 low1 = __builtin_shuffle (r2, r3, Int4 { 0, 4, 1, 5 });
+            const Float4 high0 = __builtin_shuffle (r0, r1, Int4 { 2, 6, 3, 7 });
+            const Float4 high1 = __builtin_shuffle (r2, r3, Int4 { 2, 6, 3, 7 });
+
+            note (step (__builtin_shuffle (low0, low1, Int4 { 0, 1, 4, 5 })), i);
+            note (step (__builtin_shuffle (low0, low1, Int4 { 2, 3, 6, 7 })), i + 1);
+            note (step (__builtin_shuffle (high0, high1, Int4 { 0, 1, 4, 5 })), i + 2);
+            note (step (__builtin_shuffle (high0, high1, Int4 { 2, 3, 6, 7 })), i + 3);
+        }
+
+        for (; i < end; ++i)
+            note (step (load (i)), i);
+
+        if ((anyFlags[0] & 2) == 0 && (anyFlags[2] & 2) == 0)
+        {
+            // Nothing static: the counts are back at zero, and the distance to the last opposing
+            // sample moves on by the run (jmin (n + 1, window) repeated is jmin (n + k, window)).
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto last = lastOpposed[2 * ch];
+                sinceOpposed[ch] = last >= 0 ? juce::jmin (end - 1 - last, opposedWindow)
+                                             : juce::jmin (sinceOpposed[ch] + (end - start), opposedWindow);
+                count[ch] = 0;
+            }
+
+            continue;
+        }
+
+        mean = startMean;
+        deviation = startDeviation;
+        change = startChange;
+        previous = startPrevious;
+
+        for (i = start; i < end; ++i)
+            countSample (step (load (i)));
     }
 
     Record* records2[2] { &rec0, &rec1 };
