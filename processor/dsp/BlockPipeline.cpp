@@ -26,6 +26,12 @@ namespace
         return d <= 0.5f ? 0.5f * d : 1.5f * (d - 0.5f) + 0.25f;
     }
 
+    // How far the wet path is delayed to line up with the latency the host was told about.
+    int wetAlignDelayFor (int reportedLatency, int pathLatency, int maxAlignDelay) noexcept
+    {
+        return juce::jmin (juce::jmax (reportedLatency - pathLatency, 0), maxAlignDelay);
+    }
+
     float volumeGain (float db) noexcept
     {
         // The "Off" position, which also covers everything at or below -100 dB.
@@ -117,7 +123,9 @@ void BriskotaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk)
     processSafeLimiter (chunk);
     const auto outputFaultA = sanitiseChunk (chunk);
     alignWetLatency (chunk);
-    const auto outputFaultB = sanitiseChunk (chunk);
+
+    // Without a wet delay the chunk is still the one just sanitised: the pass would find nothing.
+    const auto outputFaultB = wetAlignDelayFor (reportedLatency, pathLatency, maxAlignDelay) > 0 && sanitiseChunk (chunk);
 
     const auto stuck = (! inputFault && ! outputFaultA && ! outputFaultB) && detectStuckOutput (chunk);
 
@@ -183,7 +191,7 @@ void BriskotaneAudioProcessor::processSafeLimiter (juce::AudioBuffer<float>& chu
 
 void BriskotaneAudioProcessor::alignWetLatency (juce::AudioBuffer<float>& chunk) noexcept
 {
-    const auto delay = juce::jmin (juce::jmax (reportedLatency - pathLatency, 0), maxAlignDelay);
+    const auto delay = wetAlignDelayFor (reportedLatency, pathLatency, maxAlignDelay);
 
     if (delay <= 0)
         return;
