@@ -59,19 +59,33 @@ bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float
     int count[2] { rec0.count, rec1.count };
     bool stuck = false;
 
-    // One sample of the four lanes: the recursions, then the flags of the wet lanes: bit 0 when
-    // the dry sample lies on the other side of zero from the wet mean, bit 1 when the wet is static.
-    const auto step = [&] (Float4 v) noexcept
+    // One sample of the four lanes through the recursions.
+    const auto advance = [&] (Float4 v) noexcept
     {
         mean = a * mean + oneMinusA * v;
         deviation = oneMinusB * abs4 (v - mean) + b * deviation;
         change = oneMinusB * abs4 (v - previous) + b * change;
         previous = v;
+    };
 
+    // On the wet lanes, after advance (v): the dry sample lies on the other side of zero from the
+    // wet mean; the wet is static.
+    const auto opposedMask = [&] (Float4 v) noexcept
+    {
         const Float4 swapped = __builtin_shuffle (v, Int4 { 1, 0, 3, 2 });
-        const Int4 opposed = (swapped * mean < 0.0f) & (abs4 (swapped) > 1.0e-3f);
-        const Int4 wetStatic = (abs4 (mean) > 0.05f) & (deviation < 0.0015f) & (change < 0.0015f);
-        return (opposed & 1) | (wetStatic & 2);
+        return (swapped * mean < 0.0f) & (abs4 (swapped) > 1.0e-3f);
+    };
+
+    const auto wetStaticMask = [&]() noexcept
+    {
+        return (abs4 (mean) > 0.05f) & (deviation < 0.0015f) & (change < 0.0015f);
+    };
+
+    // The flags of one sample: bit 0 opposed, bit 1 static.
+    const auto step = [&] (Float4 v) noexcept
+    {
+        advance (v);
+        return (opposedMask (v) & 1) | (wetStaticMask() & 2);
     };
 
     // The counters of both channels after one sample's flags.
@@ -112,15 +126,15 @@ bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float
     {
         const auto end = juce::jmin (start + runLength, numSamples);
         const auto startMean = mean, startDeviation = deviation, startChange = change, startPrevious = previous;
-        Int4 anyFlags {};
-        Int4 lastOpposed { -1, -1, -1, -1 };
+        Int4 anyStatic {};
+        Int4 opposedAt[runLength];
         int i = start;
 
-        const auto note = [&] (Int4 flags, int index) noexcept
+        const auto note = [&] (Float4 v, int index) noexcept
         {
-            anyFlags |= flags;
-            const Int4 isOpposed = (flags & 1) != 0;
-            lastOpposed = (isOpposed & index) | (~isOpposed & lastOpposed);
+            advance (v);
+            anyStatic |= wetStaticMask();
+            opposedAt[index - start] = opposedMask (v);
         };
 
         // Four samples of the four rows at a time, turned into four samples of four lanes.
@@ -136,24 +150,30 @@ bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float
             const Float4 high0 = __builtin_shuffle (r0, r1, Int4 { 2, 6, 3, 7 });
             const Float4 high1 = __builtin_shuffle (r2, r3, Int4 { 2, 6, 3, 7 });
 
-            note (step (__builtin_shuffle (low0, low1, Int4 { 0, 1, 4, 5 })), i);
-            note (step (__builtin_shuffle (low0, low1, Int4 { 2, 3, 6, 7 })), i + 1);
-            note (step (__builtin_shuffle (high0, high1, Int4 { 0, 1, 4, 5 })), i + 2);
-            note (step (__builtin_shuffle (high0, high1, Int4 { 2, 3, 6, 7 })), i + 3);
+            note (__builtin_shuffle (low0, low1, Int4 { 0, 1, 4, 5 }), i);
+            note (__builtin_shuffle (low0, low1, Int4 { 2, 3, 6, 7 }), i + 1);
+            note (__builtin_shuffle (high0, high1, Int4 { 0, 1, 4, 5 }), i + 2);
+            note (__builtin_shuffle (high0, high1, Int4 { 2, 3, 6, 7 }), i + 3);
         }
 
         for (; i < end; ++i)
-            note (step (load (i)), i);
+            note (load (i), i);
 
-        if ((anyFlags[0] & 2) == 0 && (anyFlags[2] & 2) == 0)
+        if ((anyStatic[0] | anyStatic[2]) == 0)
         {
             // Nothing static: the counts are back at zero, and the distance to the last opposing
             // sample moves on by the run (jmin (n + 1, window) repeated is jmin (n + k, window)).
+            const auto length = end - start;
+
             for (int ch = 0; ch < 2; ++ch)
             {
-                const auto last = lastOpposed[2 * ch];
-                sinceOpposed[ch] = last >= 0 ? juce::jmin (end - 1 - last, opposedWindow)
-                                             : juce::jmin (sinceOpposed[ch] + (end - start), opposedWindow);
+                auto last = length - 1;
+
+                while (last >= 0 && opposedAt[last][2 * ch] == 0)
+                    --last;
+
+                sinceOpposed[ch] = last >= 0 ? juce::jmin (length - 1 - last, opposedWindow)
+                                             : juce::jmin (sinceOpposed[ch] + length, opposedWindow);
                 count[ch] = 0;
             }
 
