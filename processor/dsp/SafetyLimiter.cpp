@@ -1,5 +1,6 @@
 #include "SafetyLimiter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <cstdint>
@@ -66,6 +67,9 @@ namespace
             auto* l = left + start;
             auto* rt = right != nullptr ? right + start : nullptr;
 
+            Int4 anyOver4 {};
+            auto anyOver = false;
+
             for (int i = 0; i < n4; i += 4)
             {
                 auto peak = abs4 (load4 (l + i));
@@ -77,6 +81,7 @@ namespace
                 }
 
                 const auto target = targetOf4 (peak);
+                anyOver4 |= peak > ceiling;
                 store4 (targets + i, target);
                 store4 (blends + i, oneMinusR * target);
             }
@@ -84,15 +89,29 @@ namespace
             for (int i = n4; i < n; ++i)
             {
                 const auto peak = rt != nullptr ? juce::jmax (std::abs (l[i]), std::abs (rt[i])) : std::abs (l[i]);
+                anyOver = anyOver || peak > ceiling;
                 targets[i] = targetOf (peak);
                 blends[i] = oneMinusR * targets[i];
             }
 
-            // Instant attack, exponential release: the one recursion, alone in its loop.
-            for (int i = 0; i < n; ++i)
+            anyOver = anyOver || (anyOver4[0] | anyOver4[1] | anyOver4[2] | anyOver4[3]) != 0;
+
+            // Every target at unity and a gain the release step leaves where it is (fully
+            // recovered, or as close as float gets): the gain holds through the whole run.
+            const auto released = 1.0f < g ? 1.0f : oneMinusR + r * g;
+
+            if (! anyOver && released == g)
             {
-                g = targets[i] < g ? targets[i] : blends[i] + r * g;
-                gains[i] = g;
+                std::fill (gains, gains + n, g);
+            }
+            else
+            {
+                // Instant attack, exponential release: the one recursion, alone in its loop.
+                for (int i = 0; i < n; ++i)
+                {
+                    g = targets[i] < g ? targets[i] : blends[i] + r * g;
+                    gains[i] = g;
+                }
             }
 
             for (auto* data : { l, rt })
