@@ -159,21 +159,30 @@ bool BriskotaneAudioProcessor::sanitiseChunk (juce::AudioBuffer<float>& chunk) n
 
         // On the bits: with the sign cleared, NaN and the infinities sort above every finite
         // value, so one integer test catches them and anything louder than +36 dBFS. Integer
-        // selects without a branch let this run several samples at a time.
+        // selects without a branch let this run several samples at a time. A clean channel, by
+        // far the common case, is only read: the replacing pass runs when something was found.
         constexpr std::int32_t limitBits = 0x42800000; // 64.0f
-        std::int32_t anyReplaced = 0;
+        std::int32_t anyInvalid = 0;
 
         for (int i = 0; i < numSamples; ++i)
         {
             std::int32_t bits;
             std::memcpy (&bits, data + i, sizeof (bits));
-            const auto invalid = (bits & 0x7fffffff) > limitBits ? -1 : 0;
-            bits &= ~invalid;
-            std::memcpy (data + i, &bits, sizeof (bits));
-            anyReplaced |= invalid;
+            anyInvalid |= (bits & 0x7fffffff) > limitBits ? 1 : 0;
         }
 
-        replaced = replaced || anyReplaced != 0;
+        if (anyInvalid == 0)
+            continue;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            std::int32_t bits;
+            std::memcpy (&bits, data + i, sizeof (bits));
+            bits &= (bits & 0x7fffffff) > limitBits ? 0 : -1;
+            std::memcpy (data + i, &bits, sizeof (bits));
+        }
+
+        replaced = true;
     }
 
     return replaced;
