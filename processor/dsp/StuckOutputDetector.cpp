@@ -118,23 +118,38 @@ bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float
 
     // A moving output is by far the common case, and then the counters need no per-sample work:
     // each run of samples goes through the recursions alone, noting whether any sample was static
-    // and where the last opposing one was. A run with a static sample is done again from its
-    // start, one sample at a time with the counters.
+    // and which dry samples opposed the wet mean. A run with a static sample is done again from
+    // its start, one sample at a time with the counters.
     constexpr int runLength = 64;
+
+    // The flag tests only need the wet lanes, so they run on the wet lanes of two samples at once,
+    // lanes in the order channel 0 and 1 of the first sample, then of the second.
+    const Int4 wetLanes { 0, 2, 4, 6 }, dryLanes { 1, 3, 5, 7 };
 
     for (int start = 0; start < numSamples; start += runLength)
     {
         const auto end = juce::jmin (start + runLength, numSamples);
         const auto startMean = mean, startDeviation = deviation, startChange = change, startPrevious = previous;
         Int4 anyStatic {};
-        Int4 opposedAt[runLength];
+        Int4 opposedAt[runLength / 2];
         int i = start;
 
-        const auto note = [&] (Float4 v, int index) noexcept
+        const auto notePairFlags = [&] (Float4 meanA, Float4 deviationA, Float4 changeA, Float4 va, Float4 vb, int index) noexcept
         {
-            advance (v);
-            anyStatic |= wetStaticMask();
-            opposedAt[index - start] = opposedMask (v);
+            const Float4 m = __builtin_shuffle (meanA, mean, wetLanes);
+            const Float4 dev = __builtin_shuffle (deviationA, deviation, wetLanes);
+            const Float4 chg = __builtin_shuffle (changeA, change, wetLanes);
+            const Float4 dry = __builtin_shuffle (va, vb, dryLanes);
+            anyStatic |= (abs4 (m) > 0.05f) & (dev < 0.0015f) & (chg < 0.0015f);
+            opposedAt[(index - start) / 2] = (dry * m < 0.0f) & (abs4 (dry) > 1.0e-3f);
+        };
+
+        const auto notePair = [&] (Float4 va, Float4 vb, int index) noexcept
+        {
+            advance (va);
+            const auto meanA = mean, deviationA = deviation, changeA = change;
+            advance (vb);
+            notePairFlags (meanA, deviationA, changeA, va, vb, index);
         };
 
         // Four samples of the four rows at a time, turned into four samples of four lanes.
@@ -150,16 +165,22 @@ bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float
             const Float4 high0 = __builtin_shuffle (r0, r1, Int4 { 2, 6, 3, 7 });
             const Float4 high1 = __builtin_shuffle (r2, r3, Int4 { 2, 6, 3, 7 });
 
-            note (__builtin_shuffle (low0, low1, Int4 { 0, 1, 4, 5 }), i);
-            note (__builtin_shuffle (low0, low1, Int4 { 2, 3, 6, 7 }), i + 1);
-            note (__builtin_shuffle (high0, high1, Int4 { 0, 1, 4, 5 }), i + 2);
-            note (__builtin_shuffle (high0, high1, Int4 { 2, 3, 6, 7 }), i + 3);
+            notePair (__builtin_shuffle (low0, low1, Int4 { 0, 1, 4, 5 }), __builtin_shuffle (low0, low1, Int4 { 2, 3, 6, 7 }), i);
+            notePair (__builtin_shuffle (high0, high1, Int4 { 0, 1, 4, 5 }), __builtin_shuffle (high0, high1, Int4 { 2, 3, 6, 7 }), i + 2);
         }
 
-        for (; i < end; ++i)
-            note (load (i), i);
+        for (; i + 2 <= end; i += 2)
+            notePair (load (i), load (i + 1), i);
 
-        if ((anyStatic[0] | anyStatic[2]) == 0)
+        if (i < end)
+        {
+            // A last odd sample pairs with itself.
+            const auto v = load (i);
+            advance (v);
+            notePairFlags (mean, deviation, change, v, v, i);
+        }
+
+        if ((anyStatic[0] | anyStatic[1] | anyStatic[2] | anyStatic[3]) == 0)
         {
             // Nothing static: the counts are back at zero, and the distance to the last opposing
             // sample moves on by the run (jmin (n + 1, window) repeated is jmin (n + k, window)).
@@ -169,7 +190,7 @@ bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float
             {
                 auto last = length - 1;
 
-                while (last >= 0 && opposedAt[last][2 * ch] == 0)
+                while (last >= 0 && opposedAt[last / 2][2 * (last % 2) + ch] == 0)
                     --last;
 
                 sinceOpposed[ch] = last >= 0 ? juce::jmin (length - 1 - last, opposedWindow)
