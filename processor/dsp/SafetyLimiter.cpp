@@ -33,31 +33,19 @@ namespace
 
     // The float limiter with idle ramps (one enable and one release value for the chunk), on one
     // or two channels (right is null for one). Each run of samples goes in three passes: the
-    // targets, the gain recursion on its own, then gain and hard clip on each channel. The first
-    // and last have no dependence between samples and run four at a time; every lane does the
-    // arithmetic of the one-sample step in the same order, with jmax, jlimit and the ternaries as
-    // selects, so the output is the same to the bit.
-    void limitWithIdleRamps (float* left, float* right, int numSamples, float& gain, float e, float r) noexcept
+    // target depths, the depth recursion on its own, then gain and hard clip on each channel. The
+    // first and last have no dependence between samples and run four at a time; every lane does
+    // the arithmetic of the one-sample step in the same order, with the ternaries as selects, so
+    // the output is the same to the bit.
+    void limitWithIdleRamps (float* left, float* right, int numSamples, float& depth, float e, float r) noexcept
     {
         constexpr auto ceiling = BasicSafetyLimiter<float>::ceiling;
         constexpr auto hardClip = BasicSafetyLimiter<float>::hardClip;
-        constexpr auto smallestPeak = 1.0e-20f;
         constexpr int runLength = 128;
 
-        const auto targetOf = [] (float peak) noexcept
-        {
-            return peak > ceiling ? ceiling / juce::jmax (peak, smallestPeak) : 1.0f;
-        };
-
-        const auto targetOf4 = [] (Float4 peak) noexcept
-        {
-            const auto quotient = ceiling / (peak < smallestPeak ? splat (smallestPeak) : peak);
-            return peak > ceiling ? quotient : splat (1.0f);
-        };
-
-        float targets[runLength], blends[runLength], gains[runLength];
+        float targets[runLength], blends[runLength], depths[runLength];
         const auto oneMinusR = 1.0f - r;
-        auto g = gain;
+        auto d = depth;
 
         for (int start = 0; start < numSamples; start += runLength)
         {
@@ -65,7 +53,6 @@ namespace
             const auto n4 = n & ~3;
             auto* l = left + start;
             auto* rt = right != nullptr ? right + start : nullptr;
-
             Int4 anyOver4 {};
             auto anyOver = false;
 
@@ -79,8 +66,9 @@ namespace
                     peak = peak < other ? other : peak;
                 }
 
-                const auto target = targetOf4 (peak);
-                anyOver4 |= peak > ceiling;
+                const auto over = peak > ceiling;
+                const auto target = over ? (peak - ceiling) / (over ? peak : splat (1.0f)) : splat (0.0f);
+                anyOver4 |= over;
                 store4 (targets + i, target);
                 store4 (blends + i, oneMinusR * target);
             }
@@ -89,27 +77,24 @@ namespace
             {
                 const auto peak = rt != nullptr ? juce::jmax (std::abs (l[i]), std::abs (rt[i])) : std::abs (l[i]);
                 anyOver = anyOver || peak > ceiling;
-                targets[i] = targetOf (peak);
+                targets[i] = peak > ceiling ? (peak - ceiling) / peak : 0.0f;
                 blends[i] = oneMinusR * targets[i];
             }
 
             anyOver = anyOver || (anyOver4[0] | anyOver4[1] | anyOver4[2] | anyOver4[3]) != 0;
 
-            // Every target at unity and a gain the release step leaves where it is (fully
-            // recovered, or as close as float gets): the gain holds through the whole run.
-            const auto released = 1.0f < g ? 1.0f : oneMinusR + r * g;
-
-            if (! anyOver && released == g)
+            if (! anyOver && d == 0.0f)
             {
-                std::fill (gains, gains + n, g);
+                // Fully released and nothing over the ceiling: the depth stays at zero.
+                std::fill (depths, depths + n, 0.0f);
             }
             else
             {
                 // Instant attack, exponential release: the one recursion, alone in its loop.
                 for (int i = 0; i < n; ++i)
                 {
-                    g = targets[i] < g ? targets[i] : blends[i] + r * g;
-                    gains[i] = g;
+                    d = targets[i] > d ? targets[i] : blends[i] + r * d;
+                    depths[i] = d;
                 }
             }
 
@@ -121,17 +106,17 @@ namespace
                 for (int i = 0; i < n4; i += 4)
                 {
                     const auto x = load4 (data + i);
-                    const auto v = load4 (gains + i) * x;
+                    const auto v = (1.0f - load4 (depths + i)) * x;
                     const auto clipped = v < -hardClip ? splat (-hardClip) : (hardClip < v ? splat (hardClip) : v);
                     store4 (data + i, (clipped - x) * e + x);
                 }
 
                 for (int i = n4; i < n; ++i)
-                    data[i] = (juce::jlimit (-hardClip, hardClip, gains[i] * data[i]) - data[i]) * e + data[i];
+                    data[i] = (juce::jlimit (-hardClip, hardClip, (1.0f - depths[i]) * data[i]) - data[i]) * e + data[i];
             }
         }
 
-        gain = g;
+        depth = d;
     }
 } // namespace
 
@@ -157,7 +142,8 @@ void BasicSafetyLimiter<Sample>::prepare (double rate, int mode, int numOutputCh
     limiterReleaseRamp.reset (rampLength);
     limiterReleaseRamp.setCurrentAndTargetValue (limiterCoefficient);
 
-    channelGains.assign (static_cast<size_t> (juce::jmax (1, numOutputChannels)), Sample (1));
+    channelDepths.assign (static_cast<size_t> (juce::jmax (1, numOutputChannels)), Sample (0));
+    stereoDepth = 0;
     stereoGain = 1;
 }
 
@@ -177,8 +163,9 @@ void BasicSafetyLimiter<Sample>::update (int mode, Sample rate) noexcept
 template <typename Sample>
 void BasicSafetyLimiter<Sample>::resetGains() noexcept
 {
+    stereoDepth = 0;
     stereoGain = 1;
-    std::fill (channelGains.begin(), channelGains.end(), Sample (1));
+    std::fill (channelDepths.begin(), channelDepths.end(), Sample (0));
 }
 
 template <typename Sample>
@@ -200,15 +187,15 @@ void BasicSafetyLimiter<Sample>::process (juce::AudioBuffer<Sample>& chunk) noex
     if (numChannels < 1)
         return;
 
-    const auto attackOrRelease = [] (Sample& g, Sample peak, Sample r) noexcept
+    const auto attackOrRelease = [] (Sample& d, Sample peak, Sample r) noexcept
     {
-        const auto target = peak > ceiling ? ceiling / juce::jmax (peak, Sample (1.0e-20)) : Sample (1);
-        g = target < g ? target : (Sample (1) - r) * target + r * g;
+        const auto target = peak > ceiling ? (peak - ceiling) / peak : Sample (0);
+        d = target > d ? target : (Sample (1) - r) * target + r * d;
     };
 
-    const auto limit = [] (Sample x, Sample g, Sample e) noexcept
+    const auto limit = [] (Sample x, Sample d, Sample e) noexcept
     {
-        return (juce::jlimit (-hardClip, hardClip, g * x) - x) * e + x;
+        return (juce::jlimit (-hardClip, hardClip, (Sample (1) - d) * x) - x) * e + x;
     };
 
     if (numChannels >= 2)
@@ -216,17 +203,18 @@ void BasicSafetyLimiter<Sample>::process (juce::AudioBuffer<Sample>& chunk) noex
         auto* left = chunk.getWritePointer (0);
         auto* right = chunk.getWritePointer (1);
 
-        // The gain in a local (a member could share memory with the samples, so it would be
+        // The depth in a local (a member could share memory with the samples, so it would be
         // stored and reloaded every sample); idle ramps are one value for the chunk.
-        auto g = stereoGain;
+        auto d = stereoDepth;
 
         if constexpr (std::is_same_v<Sample, float>)
         {
             if (! limiterEnableRamp.isSmoothing() && ! limiterReleaseRamp.isSmoothing())
             {
-                limitWithIdleRamps (left, right, numSamples, g, limiterEnableRamp.getTargetValue(),
+                limitWithIdleRamps (left, right, numSamples, d, limiterEnableRamp.getTargetValue(),
                                     limiterReleaseRamp.getTargetValue());
-                stereoGain = g;
+                stereoDepth = d;
+                stereoGain = Sample (1) - d;
                 return;
             }
         }
@@ -238,9 +226,9 @@ void BasicSafetyLimiter<Sample>::process (juce::AudioBuffer<Sample>& chunk) noex
 
             for (int i = 0; i < numSamples; ++i)
             {
-                attackOrRelease (g, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
-                left[i] = limit (left[i], g, e);
-                right[i] = limit (right[i], g, e);
+                attackOrRelease (d, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
+                left[i] = limit (left[i], d, e);
+                right[i] = limit (right[i], d, e);
             }
         }
         else
@@ -249,27 +237,28 @@ void BasicSafetyLimiter<Sample>::process (juce::AudioBuffer<Sample>& chunk) noex
             {
                 const auto e = limiterEnableRamp.getNextValue();
                 const auto r = limiterReleaseRamp.getNextValue();
-                attackOrRelease (g, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
-                left[i] = limit (left[i], g, e);
-                right[i] = limit (right[i], g, e);
+                attackOrRelease (d, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
+                left[i] = limit (left[i], d, e);
+                right[i] = limit (right[i], d, e);
             }
         }
 
-        stereoGain = g;
+        stereoDepth = d;
+        stereoGain = Sample (1) - d;
     }
     else
     {
         auto* data = chunk.getWritePointer (0);
-        auto& g = channelGains.front();
+        auto& d = channelDepths.front();
 
         if constexpr (std::is_same_v<Sample, float>)
         {
             if (! limiterEnableRamp.isSmoothing() && ! limiterReleaseRamp.isSmoothing())
             {
-                auto local = g;
+                auto local = d;
                 limitWithIdleRamps (data, nullptr, numSamples, local, limiterEnableRamp.getTargetValue(),
                                     limiterReleaseRamp.getTargetValue());
-                g = local;
+                d = local;
                 return;
             }
         }
@@ -278,8 +267,8 @@ void BasicSafetyLimiter<Sample>::process (juce::AudioBuffer<Sample>& chunk) noex
         {
             const auto e = limiterEnableRamp.getNextValue();
             const auto r = limiterReleaseRamp.getNextValue();
-            attackOrRelease (g, std::abs (data[i]), r);
-            data[i] = limit (data[i], g, e);
+            attackOrRelease (d, std::abs (data[i]), r);
+            data[i] = limit (data[i], d, e);
         }
     }
 }

@@ -8,6 +8,10 @@
 // holds the output under -0.01 dBFS and hard-clips at -0.003 dBFS. Mode 0 ("Off") fades the
 // limiter out over the 30 ms enable ramp and then leaves the audio bit-for-bit untouched.
 // The plug-in runs it on float; the double one is the reference the float one is measured against.
+//
+// The release runs on the gain's depth below unity (1 - gain), not on the gain: float has
+// resolution to spare near zero, while a gain near 1 moves in steps of 6e-8, too coarse for a
+// 150 ms release (it would stall 2e-4 short of unity and lag the exact curve on the way).
 template <typename Sample>
 class BasicSafetyLimiter
 {
@@ -34,8 +38,9 @@ public:
     Sample limiterRate = static_cast<Sample> (44100);
     Sample limiterCoefficient = 0;
     Ramp limiterEnableRamp, limiterReleaseRamp;
-    Sample stereoGain = 1;
-    std::vector<Sample> channelGains { Sample (1) };
+    Sample stereoDepth = 0;                        // 1 - the stereo-linked gain
+    std::vector<Sample> channelDepths { Sample (0) }; // the same for a single channel
+    Sample stereoGain = 1;                         // 1 - stereoDepth after the last chunk, for display
 };
 
 using SafetyLimiter = BasicSafetyLimiter<float>;
