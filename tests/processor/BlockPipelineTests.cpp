@@ -176,6 +176,26 @@ TEST (SafetyLimiter, StereoLinkedGainAndRelease)
     EXPECT_GT (gainAfterQuiet (limiterAggro), 0.6f);
 }
 
+// After a peak the release has to come all the way back: a limiter that stalls short of unity
+// keeps turning everything down a little for as long as the music stays under the ceiling.
+TEST (SafetyLimiter, ReleaseRecoversFullyToUnity)
+{
+    for (const auto& [mode, seconds] : { std::pair { limiterSafe, 3.0 }, std::pair { limiterAggro, 0.5 } })
+    {
+        SafetyLimiter limiter;
+        limiter.prepare (rate, mode, 2);
+        juce::AudioBuffer<float> chunk (2, 480);
+
+        for (int block = 0; block * 480 < seconds * rate; ++block)
+        {
+            TestHelpers::fillSine (chunk, rate, 440.0, block == 0 ? 2.0f : 0.5f, block * 480);
+            limiter.process (chunk);
+        }
+
+        EXPECT_GT (limiter.stereoGain, 1.0f - 1.0e-6f) << "mode " << mode;
+    }
+}
+
 // The limiter works on runs of samples, four at a time; how the host cuts the audio into
 // chunks must not change a single output bit, whichever ramps are moving at the cut.
 TEST (SafetyLimiter, ChunkSizesNeverChangeTheOutput)
