@@ -26,6 +26,12 @@ namespace
         return d <= 0.5f ? 0.5f * d : 1.5f * (d - 0.5f) + 0.25f;
     }
 
+    // How far the wet path is delayed to line up with the latency the host was told about.
+    int wetAlignDelayFor (int reportedLatency, int pathLatency, int maxAlignDelay) noexcept
+    {
+        return juce::jmin (juce::jmax (reportedLatency - pathLatency, 0), maxAlignDelay);
+    }
+
     float volumeGain (float db) noexcept
     {
         // The "Off" position, which also covers everything at or below -100 dB.
@@ -117,7 +123,9 @@ void BriskotaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk)
     processSafeLimiter (chunk);
     const auto outputFaultA = sanitiseChunk (chunk);
     alignWetLatency (chunk);
-    const auto outputFaultB = sanitiseChunk (chunk);
+
+    // Without a wet delay the chunk is still the one just sanitised: the pass would find nothing.
+    const auto outputFaultB = wetAlignDelayFor (reportedLatency, pathLatency, maxAlignDelay) > 0 && sanitiseChunk (chunk);
 
     const auto stuck = (! inputFault && ! outputFaultA && ! outputFaultB) && detectStuckOutput (chunk);
 
@@ -151,21 +159,30 @@ bool BriskotaneAudioProcessor::sanitiseChunk (juce::AudioBuffer<float>& chunk) n
 
         // On the bits: with the sign cleared, NaN and the infinities sort above every finite
         // value, so one integer test catches them and anything louder than +36 dBFS. Integer
-        // selects without a branch let this run several samples at a time.
+        // selects without a branch let this run several samples at a time. A clean channel, by
+        // far the common case, is only read: the replacing pass runs when something was found.
         constexpr std::int32_t limitBits = 0x42800000; // 64.0f
-        std::int32_t anyReplaced = 0;
+        std::int32_t anyInvalid = 0;
 
         for (int i = 0; i < numSamples; ++i)
         {
             std::int32_t bits;
             std::memcpy (&bits, data + i, sizeof (bits));
-            const auto invalid = (bits & 0x7fffffff) > limitBits ? -1 : 0;
-            bits &= ~invalid;
-            std::memcpy (data + i, &bits, sizeof (bits));
-            anyReplaced |= invalid;
+            anyInvalid |= (bits & 0x7fffffff) > limitBits ? 1 : 0;
         }
 
-        replaced = replaced || anyReplaced != 0;
+        if (anyInvalid == 0)
+            continue;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            std::int32_t bits;
+            std::memcpy (&bits, data + i, sizeof (bits));
+            bits &= (bits & 0x7fffffff) > limitBits ? 0 : -1;
+            std::memcpy (data + i, &bits, sizeof (bits));
+        }
+
+        replaced = true;
     }
 
     return replaced;
@@ -183,7 +200,7 @@ void BriskotaneAudioProcessor::processSafeLimiter (juce::AudioBuffer<float>& chu
 
 void BriskotaneAudioProcessor::alignWetLatency (juce::AudioBuffer<float>& chunk) noexcept
 {
-    const auto delay = juce::jmin (juce::jmax (reportedLatency - pathLatency, 0), maxAlignDelay);
+    const auto delay = wetAlignDelayFor (reportedLatency, pathLatency, maxAlignDelay);
 
     if (delay <= 0)
         return;

@@ -1,16 +1,136 @@
 #include "SafetyLimiter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
-float SafetyLimiter::releaseCoefficient (int mode, float rate) noexcept
+namespace
 {
-    const auto tau = mode == 2 ? 0.010f : 0.150f;
-    return std::exp (-1.0f / (tau * rate));
+    using Float4 = float __attribute__ ((vector_size (16)));
+    using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+
+    Float4 load4 (const float* p) noexcept
+    {
+        Float4 v;
+        std::memcpy (&v, p, sizeof (v));
+        return v;
+    }
+
+    void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+
+    Float4 abs4 (Float4 v) noexcept
+    {
+        Int4 bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        bits &= 0x7fffffff;
+        std::memcpy (&v, &bits, sizeof (v));
+        return v;
+    }
+
+    Float4 splat (float x) noexcept { return Float4 { x, x, x, x }; }
+
+    // The float limiter with idle ramps (one enable and one release value for the chunk), on one
+    // or two channels (right is null for one). Each run of samples goes in three passes: the
+    // target depths, the depth recursion on its own, then gain and hard clip on each channel. The
+    // first and last have no dependence between samples and run four at a time; every lane does
+    // the arithmetic of the one-sample step in the same order, with the ternaries as selects, so
+    // the output is the same to the bit.
+    void limitWithIdleRamps (float* left, float* right, int numSamples, float& depth, float e, float r) noexcept
+    {
+        constexpr auto ceiling = BasicSafetyLimiter<float>::ceiling;
+        constexpr auto hardClip = BasicSafetyLimiter<float>::hardClip;
+        constexpr int runLength = 128;
+
+        float targets[runLength], blends[runLength], depths[runLength];
+        const auto oneMinusR = 1.0f - r;
+        auto d = depth;
+
+        for (int start = 0; start < numSamples; start += runLength)
+        {
+            const auto n = juce::jmin (runLength, numSamples - start);
+            const auto n4 = n & ~3;
+            auto* l = left + start;
+            auto* rt = right != nullptr ? right + start : nullptr;
+            Int4 anyOver4 {};
+            auto anyOver = false;
+
+            for (int i = 0; i < n4; i += 4)
+            {
+                auto peak = abs4 (load4 (l + i));
+
+                if (rt != nullptr)
+                {
+                    const auto other = abs4 (load4 (rt + i));
+                    peak = peak < other ? other : peak;
+                }
+
+                const auto over = peak > ceiling;
+                const auto target = over ? (peak - ceiling) / (over ? peak : splat (1.0f)) : splat (0.0f);
+                anyOver4 |= over;
+                store4 (targets + i, target);
+                store4 (blends + i, oneMinusR * target);
+            }
+
+            for (int i = n4; i < n; ++i)
+            {
+                const auto peak = rt != nullptr ? juce::jmax (std::abs (l[i]), std::abs (rt[i])) : std::abs (l[i]);
+                anyOver = anyOver || peak > ceiling;
+                targets[i] = peak > ceiling ? (peak - ceiling) / peak : 0.0f;
+                blends[i] = oneMinusR * targets[i];
+            }
+
+            anyOver = anyOver || (anyOver4[0] | anyOver4[1] | anyOver4[2] | anyOver4[3]) != 0;
+
+            if (! anyOver && d == 0.0f)
+            {
+                // Fully released and nothing over the ceiling: the depth stays at zero.
+                std::fill (depths, depths + n, 0.0f);
+            }
+            else
+            {
+                // Instant attack, exponential release: the one recursion, alone in its loop.
+                for (int i = 0; i < n; ++i)
+                {
+                    d = targets[i] > d ? targets[i] : blends[i] + r * d;
+                    depths[i] = d;
+                }
+            }
+
+            for (auto* data : { l, rt })
+            {
+                if (data == nullptr)
+                    continue;
+
+                for (int i = 0; i < n4; i += 4)
+                {
+                    const auto x = load4 (data + i);
+                    const auto v = (1.0f - load4 (depths + i)) * x;
+                    const auto clipped = v < -hardClip ? splat (-hardClip) : (hardClip < v ? splat (hardClip) : v);
+                    store4 (data + i, (clipped - x) * e + x);
+                }
+
+                for (int i = n4; i < n; ++i)
+                    data[i] = (juce::jlimit (-hardClip, hardClip, (1.0f - depths[i]) * data[i]) - data[i]) * e + data[i];
+            }
+        }
+
+        depth = d;
+    }
+} // namespace
+
+template <typename Sample>
+Sample BasicSafetyLimiter<Sample>::releaseCoefficient (int mode, Sample rate) noexcept
+{
+    const auto tau = mode == 2 ? Sample (0.010) : Sample (0.150);
+    return std::exp (Sample (-1) / (tau * rate));
 }
 
-void SafetyLimiter::prepare (double rate, int mode, int numOutputChannels)
+template <typename Sample>
+void BasicSafetyLimiter<Sample>::prepare (double rate, int mode, int numOutputChannels)
 {
-    const auto fs = static_cast<float> (rate);
+    const auto fs = static_cast<Sample> (rate);
     const auto rampLength = static_cast<int> (std::floor (rate * 0.03));
 
     limiterMode = mode;
@@ -18,38 +138,45 @@ void SafetyLimiter::prepare (double rate, int mode, int numOutputChannels)
     limiterCoefficient = releaseCoefficient (mode, fs);
 
     limiterEnableRamp.reset (rampLength);
-    limiterEnableRamp.setCurrentAndTargetValue (mode != 0 ? 1.0f : 0.0f);
+    limiterEnableRamp.setCurrentAndTargetValue (mode != 0 ? Sample (1) : Sample (0));
     limiterReleaseRamp.reset (rampLength);
     limiterReleaseRamp.setCurrentAndTargetValue (limiterCoefficient);
 
-    channelGains.assign (static_cast<size_t> (juce::jmax (1, numOutputChannels)), 1.0f);
-    stereoGain = 1.0f;
+    channelDepths.assign (static_cast<size_t> (juce::jmax (1, numOutputChannels)), Sample (0));
+    stereoDepth = 0;
+    stereoGain = 1;
 }
 
-void SafetyLimiter::update (int mode, float rate) noexcept
+template <typename Sample>
+void BasicSafetyLimiter<Sample>::update (int mode, Sample rate) noexcept
 {
-    if (mode == limiterMode && std::abs (rate - limiterRate) <= 0.5f)
+    if (mode == limiterMode && std::abs (rate - limiterRate) <= Sample (0.5))
         return;
 
     limiterMode = mode;
     limiterCoefficient = releaseCoefficient (mode, rate);
     limiterReleaseRamp.setTargetValue (limiterCoefficient);
-    limiterEnableRamp.setTargetValue (mode != 0 ? 1.0f : 0.0f);
+    limiterEnableRamp.setTargetValue (mode != 0 ? Sample (1) : Sample (0));
     limiterRate = rate;
 }
 
-void SafetyLimiter::resetGains() noexcept
+template <typename Sample>
+void BasicSafetyLimiter<Sample>::resetGains() noexcept
 {
-    stereoGain = 1.0f;
-    std::fill (channelGains.begin(), channelGains.end(), 1.0f);
+    stereoDepth = 0;
+    stereoGain = 1;
+    std::fill (channelDepths.begin(), channelDepths.end(), Sample (0));
 }
 
-void SafetyLimiter::process (juce::AudioBuffer<float>& chunk) noexcept
+template <typename Sample>
+void BasicSafetyLimiter<Sample>::process (juce::AudioBuffer<Sample>& chunk) noexcept
 {
     const auto numSamples = chunk.getNumSamples();
     const auto numChannels = chunk.getNumChannels();
 
-    if (limiterEnableRamp.getCurrentValue() <= 1.0e-6f && limiterEnableRamp.getTargetValue() <= 1.0e-6f)
+    constexpr auto silentEnable = Sample (1.0e-6);
+
+    if (limiterEnableRamp.getCurrentValue() <= silentEnable && limiterEnableRamp.getTargetValue() <= silentEnable)
     {
         limiterEnableRamp.skip (numSamples);
         limiterReleaseRamp.skip (numSamples);
@@ -60,15 +187,15 @@ void SafetyLimiter::process (juce::AudioBuffer<float>& chunk) noexcept
     if (numChannels < 1)
         return;
 
-    const auto attackOrRelease = [] (float& g, float peak, float r) noexcept
+    const auto attackOrRelease = [] (Sample& d, Sample peak, Sample r) noexcept
     {
-        const auto target = peak > ceiling ? ceiling / juce::jmax (peak, 1.0e-20f) : 1.0f;
-        g = target < g ? target : (1.0f - r) * target + r * g;
+        const auto target = peak > ceiling ? (peak - ceiling) / peak : Sample (0);
+        d = target > d ? target : (Sample (1) - r) * target + r * d;
     };
 
-    const auto limit = [] (float x, float g, float e) noexcept
+    const auto limit = [] (Sample x, Sample d, Sample e) noexcept
     {
-        return (juce::jlimit (-hardClip, hardClip, g * x) - x) * e + x;
+        return (juce::jlimit (-hardClip, hardClip, (Sample (1) - d) * x) - x) * e + x;
     };
 
     if (numChannels >= 2)
@@ -76,9 +203,21 @@ void SafetyLimiter::process (juce::AudioBuffer<float>& chunk) noexcept
         auto* left = chunk.getWritePointer (0);
         auto* right = chunk.getWritePointer (1);
 
-        // The gain in a local (a member could share memory with the samples, so it would be
+        // The depth in a local (a member could share memory with the samples, so it would be
         // stored and reloaded every sample); idle ramps are one value for the chunk.
-        auto g = stereoGain;
+        auto d = stereoDepth;
+
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            if (! limiterEnableRamp.isSmoothing() && ! limiterReleaseRamp.isSmoothing())
+            {
+                limitWithIdleRamps (left, right, numSamples, d, limiterEnableRamp.getTargetValue(),
+                                    limiterReleaseRamp.getTargetValue());
+                stereoDepth = d;
+                stereoGain = Sample (1) - d;
+                return;
+            }
+        }
 
         if (! limiterEnableRamp.isSmoothing() && ! limiterReleaseRamp.isSmoothing())
         {
@@ -87,9 +226,9 @@ void SafetyLimiter::process (juce::AudioBuffer<float>& chunk) noexcept
 
             for (int i = 0; i < numSamples; ++i)
             {
-                attackOrRelease (g, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
-                left[i] = limit (left[i], g, e);
-                right[i] = limit (right[i], g, e);
+                attackOrRelease (d, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
+                left[i] = limit (left[i], d, e);
+                right[i] = limit (right[i], d, e);
             }
         }
         else
@@ -98,25 +237,41 @@ void SafetyLimiter::process (juce::AudioBuffer<float>& chunk) noexcept
             {
                 const auto e = limiterEnableRamp.getNextValue();
                 const auto r = limiterReleaseRamp.getNextValue();
-                attackOrRelease (g, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
-                left[i] = limit (left[i], g, e);
-                right[i] = limit (right[i], g, e);
+                attackOrRelease (d, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
+                left[i] = limit (left[i], d, e);
+                right[i] = limit (right[i], d, e);
             }
         }
 
-        stereoGain = g;
+        stereoDepth = d;
+        stereoGain = Sample (1) - d;
     }
     else
     {
         auto* data = chunk.getWritePointer (0);
-        auto& g = channelGains.front();
+        auto& d = channelDepths.front();
+
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            if (! limiterEnableRamp.isSmoothing() && ! limiterReleaseRamp.isSmoothing())
+            {
+                auto local = d;
+                limitWithIdleRamps (data, nullptr, numSamples, local, limiterEnableRamp.getTargetValue(),
+                                    limiterReleaseRamp.getTargetValue());
+                d = local;
+                return;
+            }
+        }
 
         for (int i = 0; i < numSamples; ++i)
         {
             const auto e = limiterEnableRamp.getNextValue();
             const auto r = limiterReleaseRamp.getNextValue();
-            attackOrRelease (g, std::abs (data[i]), r);
-            data[i] = limit (data[i], g, e);
+            attackOrRelease (d, std::abs (data[i]), r);
+            data[i] = limit (data[i], d, e);
         }
     }
 }
+
+template class BasicSafetyLimiter<float>;
+template class BasicSafetyLimiter<double>;

@@ -7,31 +7,43 @@
 // Stereo-linked safety limiter after the clip engine: instant attack, exponential release,
 // holds the output under -0.01 dBFS and hard-clips at -0.003 dBFS. Mode 0 ("Off") fades the
 // limiter out over the 30 ms enable ramp and then leaves the audio bit-for-bit untouched.
-class SafetyLimiter
+// The plug-in runs it on float; the double one is the reference the float one is measured against.
+//
+// The release runs on the gain's depth below unity (1 - gain), not on the gain: float has
+// resolution to spare near zero, while a gain near 1 moves in steps of 6e-8, too coarse for a
+// 150 ms release (it would stall 2e-4 short of unity and lag the exact curve on the way).
+template <typename Sample>
+class BasicSafetyLimiter
 {
 public:
-    static constexpr float ceiling = 0.9988487f;  // -0.01 dBFS
-    static constexpr float hardClip = 0.9996546f; // -0.003 dBFS
+    static constexpr Sample ceiling = static_cast<Sample> (0.9988487f);  // -0.01 dBFS
+    static constexpr Sample hardClip = static_cast<Sample> (0.9996546f); // -0.003 dBFS
 
-    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using Ramp = juce::SmoothedValue<Sample, juce::ValueSmoothingTypes::Linear>;
 
     // Sizes the single-channel gain list; never called on the audio thread.
     void prepare (double rate, int mode, int numOutputChannels);
 
     // Follows the mode and the rate; a change starts a new 30 ms ramp. Audio thread.
-    void update (int mode, float rate) noexcept;
+    void update (int mode, Sample rate) noexcept;
 
-    void process (juce::AudioBuffer<float>& chunk) noexcept;
+    void process (juce::AudioBuffer<Sample>& chunk) noexcept;
 
     // Back to unity gain without touching the ramps.
     void resetGains() noexcept;
 
-    static float releaseCoefficient (int mode, float rate) noexcept;
+    static Sample releaseCoefficient (int mode, Sample rate) noexcept;
 
     int limiterMode = 1;
-    float limiterRate = 44100.0f;
-    float limiterCoefficient = 0.0f;
+    Sample limiterRate = static_cast<Sample> (44100);
+    Sample limiterCoefficient = 0;
     Ramp limiterEnableRamp, limiterReleaseRamp;
-    float stereoGain = 1.0f;
-    std::vector<float> channelGains { 1.0f };
+    Sample stereoDepth = 0;                        // 1 - the stereo-linked gain
+    std::vector<Sample> channelDepths { Sample (0) }; // the same for a single channel
+    Sample stereoGain = 1;                         // 1 - stereoDepth after the last chunk, for display
 };
+
+using SafetyLimiter = BasicSafetyLimiter<float>;
+
+extern template class BasicSafetyLimiter<float>;
+extern template class BasicSafetyLimiter<double>;

@@ -1,14 +1,17 @@
 // The float engine against the same engine run in double: every clip mode at 1x, 2x and 4x
 // with the filters, mid/side, dual mono and a moving drive, on sines, noise, transients and DC
 // steps. The float engine runs the plug-in's own oversampler, the double one JUCE's. What is
-// left between the two is float rounding, far below anything audible.
+// left between the two is float rounding, far below anything audible. The same outputs then go
+// through the safety limiter in each of its modes, float after float and double after double.
 
 #include "EngineTestRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <type_traits>
 
@@ -133,6 +136,74 @@ namespace
 
         return out;
     }
+
+    // Each limiter mode is switched in from another one as the signal starts, so its 30 ms
+    // enable and release ramps move before it settles.
+    struct LimiterCase
+    {
+        const char* name;
+        int mode, preparedMode;
+    };
+
+    const LimiterCase limiterCases[] { { "Off", 0, 1 }, { "Safe", 1, 2 }, { "Aggro", 2, 0 } };
+
+    // The engine's output through the safety limiter, chunk by chunk as the block pipeline runs it.
+    template <typename Sample>
+    std::vector<std::vector<Sample>> runLimiter (const LimiterCase& c, const std::vector<std::vector<Sample>>& engineOut)
+    {
+        BasicSafetyLimiter<Sample> limiter;
+        limiter.prepare (hostRate, c.preparedMode, 2);
+
+        auto out = engineOut;
+        const auto total = static_cast<int> (out[0].size());
+        juce::AudioBuffer<Sample> chunk (2, blockSize);
+
+        for (int start = 0; start < total; start += blockSize)
+        {
+            const auto n = juce::jmin (blockSize, total - start);
+            chunk.setSize (2, n, false, false, true);
+
+            for (size_t ch = 0; ch < 2; ++ch)
+                std::copy_n (out[ch].begin() + start, n, chunk.getWritePointer ((int) ch));
+
+            limiter.update (c.mode, static_cast<Sample> (hostRate));
+            limiter.process (chunk);
+
+            for (size_t ch = 0; ch < 2; ++ch)
+                std::copy_n (chunk.getReadPointer ((int) ch), n, out[ch].begin() + start);
+        }
+
+        return out;
+    }
+
+    struct Difference
+    {
+        double db = -400.0, peak = 0.0; // error power against the reference's, largest error
+
+        void takeWorst (const Difference& d)
+        {
+            db = std::max (db, d.db);
+            peak = std::max (peak, d.peak);
+        }
+    };
+
+    Difference differenceOf (const std::vector<std::vector<float>>& single, const std::vector<std::vector<double>>& reference)
+    {
+        double errorPower = 0.0, referencePower = 0.0, peak = 0.0;
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            for (size_t i = 0; i < reference[ch].size(); ++i)
+            {
+                const auto e = (double) single[ch][i] - reference[ch][i];
+                errorPower += e * e;
+                referencePower += reference[ch][i] * reference[ch][i];
+                peak = std::max (peak, std::abs (e));
+            }
+        }
+
+        return { 10.0 * std::log10 (std::max (errorPower, 1.0e-300) / std::max (referencePower, 1.0e-300)), peak };
+    }
 } // namespace
 
 TEST (FloatPrecision, EveryModeAndFactorStaysWithinFloatRoundingOfTheDoubleEngine)
@@ -144,33 +215,35 @@ TEST (FloatPrecision, EveryModeAndFactorStaysWithinFloatRoundingOfTheDoubleEngin
     {
         for (int mode = 0; mode < ClipEngine::numModes; ++mode)
         {
-            double worstDb = -400.0, worstPeak = 0.0;
+            Difference worst, worstLimited[std::size (limiterCases)];
 
             for (const auto& s : setups)
             {
                 const auto single = runEngine<float> (s, mode, factor, in);
                 const auto reference = runEngine<double> (s, mode, factor, in);
-                double errorPower = 0.0, referencePower = 0.0, peak = 0.0;
+                const auto d = differenceOf (single, reference);
 
-                for (size_t ch = 0; ch < 2; ++ch)
+                EXPECT_LT (d.db, -100.0) << modeNames[mode] << " " << factor << "x, " << s.name;
+                EXPECT_LT (d.peak, 1.0e-4) << modeNames[mode] << " " << factor << "x, " << s.name;
+                worst.takeWorst (d);
+
+                for (size_t c = 0; c < std::size (limiterCases); ++c)
                 {
-                    for (size_t i = 0; i < reference[ch].size(); ++i)
-                    {
-                        const auto e = (double) single[ch][i] - reference[ch][i];
-                        errorPower += e * e;
-                        referencePower += reference[ch][i] * reference[ch][i];
-                        peak = std::max (peak, std::abs (e));
-                    }
-                }
+                    const auto& lc = limiterCases[c];
+                    const auto dl = differenceOf (runLimiter (lc, single), runLimiter (lc, reference));
 
-                const auto db = 10.0 * std::log10 (std::max (errorPower, 1.0e-300) / std::max (referencePower, 1.0e-300));
-                EXPECT_LT (db, -100.0) << modeNames[mode] << " " << factor << "x, " << s.name;
-                EXPECT_LT (peak, 1.0e-4) << modeNames[mode] << " " << factor << "x, " << s.name;
-                worstDb = std::max (worstDb, db);
-                worstPeak = std::max (worstPeak, peak);
+                    EXPECT_LT (dl.db, -100.0) << modeNames[mode] << " " << factor << "x, " << s.name << ", limiter " << lc.name;
+                    EXPECT_LT (dl.peak, 1.0e-4) << modeNames[mode] << " " << factor << "x, " << s.name << ", limiter " << lc.name;
+                    worstLimited[c].takeWorst (dl);
+                }
             }
 
-            std::printf ("[ figures  ] %-8s %dx: worst difference %.1f dB RMS, %.2e peak\n", modeNames[mode], factor, worstDb, worstPeak);
+            std::printf ("[ figures  ] %-8s %dx: worst difference %.1f dB RMS, %.2e peak\n", modeNames[mode], factor, worst.db, worst.peak);
+            std::printf ("[ figures  ] %-8s %dx, limiter", modeNames[mode], factor);
+
+            for (size_t c = 0; c < std::size (limiterCases); ++c)
+                std::printf (" %s %.1f dB, %.2e%s", limiterCases[c].name, worstLimited[c].db, worstLimited[c].peak,
+                             c + 1 < std::size (limiterCases) ? ";" : "\n");
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -173,6 +174,88 @@ TEST (SafetyLimiter, StereoLinkedGainAndRelease)
 
     EXPECT_LT (gainAfterQuiet (limiterSafe), 0.45f);
     EXPECT_GT (gainAfterQuiet (limiterAggro), 0.6f);
+}
+
+// After a peak the release has to come all the way back: a limiter that stalls short of unity
+// keeps turning everything down a little for as long as the music stays under the ceiling.
+TEST (SafetyLimiter, ReleaseRecoversFullyToUnity)
+{
+    for (const auto& [mode, seconds] : { std::pair { limiterSafe, 3.0 }, std::pair { limiterAggro, 0.5 } })
+    {
+        SafetyLimiter limiter;
+        limiter.prepare (rate, mode, 2);
+        juce::AudioBuffer<float> chunk (2, 480);
+
+        for (int block = 0; block * 480 < seconds * rate; ++block)
+        {
+            TestHelpers::fillSine (chunk, rate, 440.0, block == 0 ? 2.0f : 0.5f, block * 480);
+            limiter.process (chunk);
+        }
+
+        EXPECT_GT (limiter.stereoGain, 1.0f - 1.0e-6f) << "mode " << mode;
+    }
+}
+
+// The limiter works on runs of samples, four at a time; how the host cuts the audio into
+// chunks must not change a single output bit, whichever ramps are moving at the cut.
+TEST (SafetyLimiter, ChunkSizesNeverChangeTheOutput)
+{
+    struct Case
+    {
+        const char* name;
+        int preparedMode, mode; // the mode switched to as the audio starts
+    };
+
+    const Case cases[] { { "Safe", limiterSafe, limiterSafe }, { "Aggro", limiterAggro, limiterAggro },
+                         { "Off to Safe", limiterOff, limiterSafe }, { "Safe to Aggro", limiterSafe, limiterAggro } };
+
+    // Loud noise bursts, quiet stretches and exact zeros of both signs, a different level per channel.
+    constexpr int length = 9000;
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    juce::AudioBuffer<float> source (2, length);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            source.setSample (ch, i, (i / 700) % 3 == 2 ? (i % 2 == 0 ? 0.0f : -0.0f)
+                                                        : noise (rng) * ((i / 700) % 3 == 0 ? 2.5f : 0.9f) * (ch == 0 ? 1.0f : 0.6f));
+
+    const auto run = [&] (const Case& c, int channels, std::initializer_list<int> sizes)
+    {
+        SafetyLimiter limiter;
+        limiter.prepare (rate, c.preparedMode, channels);
+        juce::AudioBuffer<float> out (channels, length);
+        auto size = sizes.begin();
+
+        for (int start = 0; start < length;)
+        {
+            const auto n = juce::jmin (*size, length - start);
+            juce::AudioBuffer<float> chunk (out.getArrayOfWritePointers(), channels, start, n);
+
+            for (int ch = 0; ch < channels; ++ch)
+                chunk.copyFrom (ch, 0, source, ch, start, n);
+
+            limiter.update (c.mode, static_cast<float> (rate));
+            limiter.process (chunk);
+            start += n;
+            size = std::next (size) == sizes.end() ? sizes.begin() : std::next (size);
+        }
+
+        return out;
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto channels : { 1, 2 })
+        {
+            const auto whole = run (c, channels, { 512 });
+            const auto ragged = run (c, channels, { 1, 130, 7, 613, 3, 256, 1021 });
+
+            for (int ch = 0; ch < channels; ++ch)
+                EXPECT_EQ (0, std::memcmp (whole.getReadPointer (ch), ragged.getReadPointer (ch), length * sizeof (float)))
+                    << c.name << ", " << channels << " channels, channel " << ch;
+        }
+    }
 }
 
 //==============================================================================
@@ -390,6 +473,58 @@ TEST (StuckOutputDetector, OutputPinnedAtTheCeilingByAnOffsetInputIsNotStuck)
 
         ASSERT_FALSE (detector.process (wet, dry, 2, static_cast<float> (rate))) << block;
     }
+}
+
+// Both channels run side by side in vector lanes and skip the counting over runs where the
+// output moves; each channel must still end up exactly where the one-channel step takes it,
+// through moving, stuck and recovering stretches cut into chunks of any size.
+TEST (StuckOutputDetector, BothChannelsTogetherMatchEachChannelAloneBitForBit)
+{
+    constexpr int length = 120000;
+    std::mt19937 rng (9);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    juce::AudioBuffer<float> wet (2, length), dry (2, length);
+
+    // Channel 0 sticks at 0.5 for 1.25 s against a moving input, follows it, then sticks again;
+    // channel 1 sits at a level its input explains, then follows the input.
+    for (int i = 0; i < length; ++i)
+    {
+        const auto t = i / rate;
+        const auto d0 = 0.6f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 30.0 * t));
+        const auto d1 = 0.4f + 0.3f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 7.0 * t));
+        dry.setSample (0, i, d0);
+        dry.setSample (1, i, i > 80000 ? -d1 : d1);
+        wet.setSample (0, i, i < 60000 || i >= 90000 ? 0.5f + 1.0e-5f * noise (rng) : d0);
+        wet.setSample (1, i, i < 70000 ? 0.6f : d1 + 0.01f * noise (rng));
+    }
+
+    StuckOutputDetector both, alone[2];
+    const int sizes[] { 512, 1, 97, 480, 3, 1500, 64 };
+    int trips = 0;
+
+    for (int start = 0, k = 0; start < length; ++k)
+    {
+        const auto n = juce::jmin (sizes[k % 7], length - start);
+        const juce::AudioBuffer<float> w (wet.getArrayOfWritePointers(), 2, start, n);
+        const juce::AudioBuffer<float> d (dry.getArrayOfWritePointers(), 2, start, n);
+        const auto stuck = both.process (w, d, 2, static_cast<float> (rate));
+        auto stuckAlone = false;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const juce::AudioBuffer<float> w1 (wet.getArrayOfWritePointers() + ch, 1, start, n);
+            const juce::AudioBuffer<float> d1 (dry.getArrayOfWritePointers() + ch, 1, start, n);
+            stuckAlone = alone[ch].process (w1, d1, 1, static_cast<float> (rate)) || stuckAlone;
+            ASSERT_EQ (0, std::memcmp (&both.records[ch], &alone[ch].records[0], sizeof (StuckOutputDetector::Record)))
+                << "channel " << ch << ", sample " << start;
+        }
+
+        ASSERT_EQ (stuck, stuckAlone) << start;
+        trips += stuck ? 1 : 0;
+        start += n;
+    }
+
+    EXPECT_GT (trips, 0); // the stuck stretches did count up to the limit
 }
 
 TEST (BlockPipeline, LoudOffsetInputDrivenIntoTheCeilingKeepsPlaying)
