@@ -192,14 +192,13 @@ namespace ClipShapers
             const T n = t - shifter;
             const T r = (x - n * ln2Hi) - n * ln2Lo;
 
-            T p = T {} + 1.0f / 5040.0f;
-            p = p * r + 1.0f / 720.0f;
-            p = p * r + 1.0f / 120.0f;
-            p = p * r + 1.0f / 24.0f;
-            p = p * r + 1.0f / 6.0f;
-            p = p * r + 0.5f;
-            p = p * r + 1.0f;
-            p = p * r;
+            // The series in pairs of terms (r^2 and r^4 alongside), so its chain of dependent
+            // steps is half as long as one term after another.
+            const T r2 = r * r;
+            const T r4 = r2 * r2;
+            const T low = (0.5f * r + 1.0f) + (1.0f / 24.0f * r + 1.0f / 6.0f) * r2;
+            const T high = (1.0f / 720.0f * r + 1.0f / 120.0f) + (1.0f / 5040.0f) * r2;
+            const T p = (low + high * r4) * r;
 
             const auto scale = bitsOf<T> (Bits ((bitsOf<Bits> (t) - std::bit_cast<std::int32_t> (shifter) + 127) << 23));
             const T e = scale * p + (scale - 1.0f);
