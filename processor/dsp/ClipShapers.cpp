@@ -172,21 +172,27 @@ namespace ClipShapers
         // e^2|v| - 1 with the sign of v, for one value (T = float) or four (T = Float4):
         // tanhLanes' range reduction and series without its divide (tanh v is this e over
         // |e| + 2), so that Tube, Diode and FET can bring their tanh fractions over one divide.
+        // In place and with the bit patterns copied by memcpy, so that eight lanes (see
+        // saturatorGrowthWide) never pass by value through code built without AVX.
         template <typename T>
-        [[gnu::always_inline]] inline T saturatorGrowth (T v) noexcept
+        [[gnu::always_inline]] inline void growInPlace (T& v) noexcept
         {
-            using Bits = BitsOf<T>;
+            using Bits = std::conditional_t<std::is_same_v<T, float>, std::int32_t, decltype (T {} < T {})>;
             constexpr float log2e = 1.44269504f;
             constexpr float ln2Hi = 0.693359375f;
             constexpr float ln2Lo = -2.12194440e-4f;
             constexpr float shifter = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
             constexpr float limit = 9.5f;          // tanh is 1 in float from about 9.01 on
 
-            const auto bits = bitsOf<Bits> (v);
+            Bits bits;
+            std::memcpy (&bits, &v, sizeof (bits));
             const Bits signBit = bits & static_cast<std::int32_t> (0x80000000u);
             const Bits magnitude = bits & 0x7fffffff;
             const Bits limitBits = Bits {} + std::bit_cast<std::int32_t> (limit);
-            const T x = 2.0f * bitsOf<T> (Bits (magnitude < limitBits ? magnitude : limitBits));
+            const Bits limitedBits = magnitude < limitBits ? magnitude : limitBits;
+            T x;
+            std::memcpy (&x, &limitedBits, sizeof (x));
+            x = 2.0f * x;
 
             const T t = x * log2e + shifter;
             const T n = t - shifter;
@@ -200,9 +206,63 @@ namespace ClipShapers
             const T high = (1.0f / 720.0f * r + 1.0f / 120.0f) + (1.0f / 5040.0f) * r2;
             const T p = (low + high * r4) * r;
 
-            const auto scale = bitsOf<T> (Bits ((bitsOf<Bits> (t) - std::bit_cast<std::int32_t> (shifter) + 127) << 23));
+            Bits tBits;
+            std::memcpy (&tBits, &t, sizeof (tBits));
+            const Bits scaleBits = (tBits - std::bit_cast<std::int32_t> (shifter) + 127) << 23;
+            T scale;
+            std::memcpy (&scale, &scaleBits, sizeof (scale));
             const T e = scale * p + (scale - 1.0f);
-            return bitsOf<T> (Bits (bitsOf<Bits> (e) | signBit));
+            Bits eBits;
+            std::memcpy (&eBits, &e, sizeof (eBits));
+            eBits |= signBit;
+            std::memcpy (&v, &eBits, sizeof (v));
+        }
+
+        template <typename T>
+        [[gnu::always_inline]] inline T saturatorGrowth (T v) noexcept
+        {
+            growInPlace (v);
+            return v;
+        }
+
+#if defined(__x86_64__)
+        using Float8 = float __attribute__ ((vector_size (32)));
+
+        // saturatorGrowth eight lanes at a time where the processor has AVX2 (the growth is most
+        // of these modes' time). No FMA: every multiply and add rounds as in the four-lane form,
+        // so the output is the same bit for bit whichever path runs.
+        [[gnu::target ("avx2")]] void saturatorGrowthWide (float* values, int n) noexcept
+        {
+            int i = 0;
+
+            for (; i + 8 <= n; i += 8)
+            {
+                Float8 v;
+                std::memcpy (&v, values + i, sizeof (v));
+                growInPlace (v);
+                std::memcpy (values + i, &v, sizeof (v));
+            }
+
+            for (; i < n; ++i)
+                values[i] = saturatorGrowth (values[i]);
+        }
+
+        // Asked once when the plug-in loads, so the audio thread only reads a flag.
+        const bool saturatorGrowsWide = []
+        {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports ("avx2") != 0;
+        }();
+#endif
+
+        // saturatorGrowth over n values in place.
+        void saturatorGrowthBlock (float* values, int n) noexcept
+        {
+#if defined(__x86_64__)
+            if (saturatorGrowsWide)
+                return saturatorGrowthWide (values, n);
+#endif
+            inPlace (values, n, [] (auto v) { return saturatorGrowth (v); });
         }
 
         // The tanh of a slope (always positive) as the fraction over / under from its
@@ -654,7 +714,7 @@ namespace ClipShapers
                              store (kp + i, kPlus);
                          });
 
-                inPlace (ku, 4 * n, [] (auto v) { return saturatorGrowth (v); });
+                saturatorGrowthBlock (ku, 4 * n);
             }
 
             template <typename T>
@@ -733,7 +793,7 @@ namespace ClipShapers
                              store (kpBias + i, T (kPlus * b));
                          });
 
-                inPlace (ku, 2 * n, [] (auto v) { return saturatorGrowth (v); });
+                saturatorGrowthBlock (ku, 2 * n);
             }
 
             template <typename T>
