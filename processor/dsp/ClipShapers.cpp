@@ -168,6 +168,147 @@ namespace ClipShapers
         {
             return tku / std::max<Sample> (tk, 0.05f) - tkpBias / std::max<Sample> (tkp, 0.05f);
         }
+
+        // e^2|v| - 1 with the sign of v, for one value (T = float) or four (T = Float4):
+        // tanhLanes' range reduction and series without its divide (tanh v is this e over
+        // |e| + 2), so that Tube, Diode and FET can bring their tanh fractions over one divide.
+        // In place and with the bit patterns copied by memcpy, so that eight lanes (see
+        // saturatorGrowthWide) never pass by value through code built without AVX.
+        template <typename T>
+        [[gnu::always_inline]] inline void growInPlace (T& v) noexcept
+        {
+            using Bits = std::conditional_t<std::is_same_v<T, float>, std::int32_t, decltype (T {} < T {})>;
+            constexpr float log2e = 1.44269504f;
+            constexpr float ln2Hi = 0.693359375f;
+            constexpr float ln2Lo = -2.12194440e-4f;
+            constexpr float shifter = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+            constexpr float limit = 9.5f;          // tanh is 1 in float from about 9.01 on
+
+            Bits bits;
+            std::memcpy (&bits, &v, sizeof (bits));
+            const Bits signBit = bits & static_cast<std::int32_t> (0x80000000u);
+            const Bits magnitude = bits & 0x7fffffff;
+            const Bits limitBits = Bits {} + std::bit_cast<std::int32_t> (limit);
+            const Bits limitedBits = magnitude < limitBits ? magnitude : limitBits;
+            T x;
+            std::memcpy (&x, &limitedBits, sizeof (x));
+            x = 2.0f * x;
+
+            const T t = x * log2e + shifter;
+            const T n = t - shifter;
+            const T r = (x - n * ln2Hi) - n * ln2Lo;
+
+            // The series in pairs of terms (r^2 and r^4 alongside), so its chain of dependent
+            // steps is half as long as one term after another.
+            const T r2 = r * r;
+            const T r4 = r2 * r2;
+            const T low = (0.5f * r + 1.0f) + (1.0f / 24.0f * r + 1.0f / 6.0f) * r2;
+            const T high = (1.0f / 720.0f * r + 1.0f / 120.0f) + (1.0f / 5040.0f) * r2;
+            const T p = (low + high * r4) * r;
+
+            Bits tBits;
+            std::memcpy (&tBits, &t, sizeof (tBits));
+            const Bits scaleBits = (tBits - std::bit_cast<std::int32_t> (shifter) + 127) << 23;
+            T scale;
+            std::memcpy (&scale, &scaleBits, sizeof (scale));
+            const T e = scale * p + (scale - 1.0f);
+            Bits eBits;
+            std::memcpy (&eBits, &e, sizeof (eBits));
+            eBits |= signBit;
+            std::memcpy (&v, &eBits, sizeof (v));
+        }
+
+        template <typename T>
+        [[gnu::always_inline]] inline T saturatorGrowth (T v) noexcept
+        {
+            growInPlace (v);
+            return v;
+        }
+
+#if defined(__x86_64__)
+        using Float8 = float __attribute__ ((vector_size (32)));
+
+        // saturatorGrowth eight lanes at a time where the processor has AVX2 (the growth is most
+        // of these modes' time). No FMA: every multiply and add rounds as in the four-lane form,
+        // so the output is the same bit for bit whichever path runs.
+        [[gnu::target ("avx2")]] void saturatorGrowthWide (float* values, int n) noexcept
+        {
+            int i = 0;
+
+            for (; i + 8 <= n; i += 8)
+            {
+                Float8 v;
+                std::memcpy (&v, values + i, sizeof (v));
+                growInPlace (v);
+                std::memcpy (values + i, &v, sizeof (v));
+            }
+
+            for (; i < n; ++i)
+                values[i] = saturatorGrowth (values[i]);
+        }
+
+        // Asked once when the plug-in loads, so the audio thread only reads a flag.
+        const bool saturatorGrowsWide = []
+        {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports ("avx2") != 0;
+        }();
+#endif
+
+        // saturatorGrowth over n values in place.
+        void saturatorGrowthBlock (float* values, int n) noexcept
+        {
+#if defined(__x86_64__)
+            if (saturatorGrowsWide)
+                return saturatorGrowthWide (values, n);
+#endif
+            inPlace (values, n, [] (auto v) { return saturatorGrowth (v); });
+        }
+
+        // The tanh of a slope (always positive) as the fraction over / under from its
+        // saturatorGrowth e, with asymmetricFromTanh's floor at 0.05 (e / (e + 2) is below it
+        // when e < 0.05 (e + 2)).
+        template <typename T>
+        struct SlopeTanh
+        {
+            T over, under;
+        };
+
+        template <typename T>
+        [[gnu::always_inline]] inline SlopeTanh<T> slopeTanh (T e) noexcept
+        {
+            const T under = e + 2.0f;
+            const auto floored = e < 0.05f * under;
+            return { floored ? T {} + 0.05f : e, floored ? T {} + 1.0f : under };
+        }
+
+        // asymmetricFromTanh's tanh (ku) / tanh (k) - tanh (kpBias) / tanh (kp) from the
+        // saturatorGrowth of ku and kpBias and the slopes' tanh, both fractions brought over one
+        // divide.
+        template <typename T>
+        [[gnu::always_inline]] inline T saturatorFromGrowth (T growthKu, SlopeTanh<T> tk, T growthKpBias, SlopeTanh<T> tkp) noexcept
+        {
+            using Bits = BitsOf<T>;
+            const T a = bitsOf<T> (Bits (bitsOf<Bits> (growthKu) & 0x7fffffff));
+            const T c = bitsOf<T> (Bits (bitsOf<Bits> (growthKpBias) & 0x7fffffff));
+            const T left = growthKu * tk.under;
+            const T leftBelow = (a + 2.0f) * tk.over;
+            const T right = growthKpBias * tkp.under;
+            const T rightBelow = (c + 2.0f) * tkp.over;
+            return (left * rightBelow - right * leftBelow) / (leftBelow * rightBelow);
+        }
+
+        // asymmetricTanh's formula for one float or four, as Tube, Diode and FET run it.
+        template <typename T>
+        [[gnu::always_inline]] inline T saturatorTanh (T x, T bias, T kPos, T kNeg) noexcept
+        {
+            const T kPlus = kPos < 0.05f ? T {} + 0.05f : kPos;
+            const T kMinus = kNeg < 0.05f ? T {} + 0.05f : kNeg;
+            const T u = x + bias;
+            const T k = u >= 0.0f ? kPlus : kMinus;
+            return saturatorFromGrowth (saturatorGrowth (T (k * u)), slopeTanh (saturatorGrowth (k)), saturatorGrowth (T (kPlus * bias)),
+                                        slopeTanh (saturatorGrowth (kPlus)));
+        }
     } // namespace
 
     ShaperSettings ShaperSettings::fromTuning (const TuningValues& tuning, float rateIn) noexcept
@@ -227,6 +368,20 @@ namespace ClipShapers
         }
     }
 
+    namespace
+    {
+        // Tube's, Diode's and FET's asymmetric tanh: the plug-in's floats take saturatorTanh,
+        // the double reference asymmetricTanh.
+        template <typename Sample>
+        Sample saturatorShape (Sample x, Sample bias, Sample kPos, Sample kNeg) noexcept
+        {
+            if constexpr (std::is_same_v<Sample, float>)
+                return saturatorTanh (x, bias, kPos, kNeg);
+            else
+                return asymmetricTanh (x, bias, kPos, kNeg);
+        }
+    } // namespace
+
     template <typename Sample>
     Sample normalisedTanh (Sample x, Sample k) noexcept
     {
@@ -272,7 +427,7 @@ namespace ClipShapers
             {
                 const auto t = s.dynBias ? (0.12f + 0.25f * g) * Z : 0.0f;
                 const auto bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : 0.0f) + (s.staticBias ? 0.045f : 0.0f);
-                return dcStep<Sample> (asymmetricTanh<Sample> (X, bias, 2.0f + 2.4f * g + t, 2.8f + 3.6f * g + 1.35f * t), state, s.dcCoefficient);
+                return dcStep<Sample> (saturatorShape<Sample> (X, bias, 2.0f + 2.4f * g + t, 2.8f + 3.6f * g + 1.35f * t), state, s.dcCoefficient);
             }
 
             case 3: // Tape
@@ -307,7 +462,7 @@ namespace ClipShapers
             {
                 const auto bias = (s.dynBias ? (0.015f + a) * Z : 0.0f) + (s.staticBias ? 0.018f + 0.035f * g : 0.0f);
                 const auto w = 0.18f + 0.22f * g;
-                return dcStep<Sample> ((1.0f - w) * asymmetricTanh<Sample> (X, bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g) + w * Xc,
+                return dcStep<Sample> ((1.0f - w) * saturatorShape<Sample> (X, bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g) + w * Xc,
                                state, s.dcCoefficient);
             }
 
@@ -316,7 +471,7 @@ namespace ClipShapers
                 const auto W = s.transient ? std::clamp<Sample> ((3.0f + 5.0f * g) * slew * s.transientAmount, 0.0f, 1.0f) : 0.0f;
                 const auto k = 3.0f + 5.0f * W + q + (s.dynBias ? (0.35f + b) * Z : 0.0f);
                 const auto bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : 0.0f) + (s.staticBias ? 0.025f + a : 0.0f);
-                return dcStep<Sample> (asymmetricTanh<Sample> (X, bias, k, (1.0f + 0.25f * g) * k), state, s.dcCoefficient);
+                return dcStep<Sample> (saturatorShape<Sample> (X, bias, k, (1.0f + 0.25f * g) * k), state, s.dcCoefficient);
             }
 
             case 6: // Iron
@@ -518,6 +673,138 @@ namespace ClipShapers
             for (; i < n; ++i)
                 fn (0.0f, i);
         }
+
+        // The inputs of one asymmetricTanh, for one sample (T = float) or four (T = Float4).
+        template <typename T>
+        struct SaturatorInput
+        {
+            T x, bias, kPos, kNeg;
+        };
+
+        // saturatorTanh over a run in passes: input (T {}, i) gives sample i's inputs, four at a
+        // time; their four saturatorGrowth arguments go into the quarters of scratch, through
+        // the growth four lanes at a time, and shaped (T {}, i, value) receives each result.
+        struct SaturatorPasses
+        {
+            float* ku;
+            float* k;
+            float* kpBias;
+            float* kp;
+            int n;
+
+            SaturatorPasses (float* scratch, int count) noexcept
+                : ku (scratch), k (scratch + count), kpBias (scratch + 2 * count), kp (scratch + 3 * count), n (count)
+            {
+            }
+
+            template <typename Input>
+            void prepare (Input&& input) noexcept
+            {
+                inLanes (n, [&] (auto zero, int i)
+                         {
+                             using T = decltype (zero);
+                             const SaturatorInput<T> in = input (zero, i);
+                             const T kPlus = maxOf (in.kPos, 0.05f);
+                             const T kMinus = maxOf (in.kNeg, 0.05f);
+                             const T u = in.x + in.bias;
+                             const T kk = u >= 0.0f ? kPlus : kMinus;
+                             store (ku + i, T (kk * u));
+                             store (k + i, kk);
+                             store (kpBias + i, T (kPlus * in.bias));
+                             store (kp + i, kPlus);
+                         });
+
+                saturatorGrowthBlock (ku, 4 * n);
+            }
+
+            template <typename T>
+            T result (int i) const noexcept
+            {
+                return saturatorFromGrowth (load<T> (ku + i), slopeTanh (load<T> (k + i)), load<T> (kpBias + i), slopeTanh (load<T> (kp + i)));
+            }
+        };
+
+        // Tube, Diode and FET after their formula: each value limited to +-1, then the DC step.
+        // shape (T {}, i) gives sample i's value, four at a time and the rest one by one; the DC
+        // step's chain of one four runs in the loop that shapes the next, so the two overlap.
+        template <typename Shape>
+        void saturatorRun (int n, ShaperState& state, float dcCoefficient, float* out, Shape&& shape) noexcept
+        {
+            auto in = state[dcStepInput];
+            auto held = state[dcStepOutput];
+
+            const auto step = [&] (float v)
+            {
+                held = dcCoefficient * held + (v - in);
+                in = v;
+                return held;
+            };
+
+            int i = 0;
+
+            for (; i + 4 <= n; i += 4)
+            {
+                const auto v = clampOf (shape (Float4 {}, i), -1.0f, 1.0f);
+                out[i] = step (v[0]);
+                out[i + 1] = step (v[1]);
+                out[i + 2] = step (v[2]);
+                out[i + 3] = step (v[3]);
+            }
+
+            for (; i < n; ++i)
+                out[i] = step (clampOf (shape (0.0f, i), -1.0f, 1.0f));
+
+            state[dcStepInput] = in;
+            state[dcStepOutput] = held;
+        }
+
+        // Diode's two slopes at one intensity with their tanh, for runs where g stands still:
+        // only ku and kpBias go through the growth, into the first half of scratch, and k
+        // (which slope each sample took) into the third quarter.
+        struct DiodeSteady
+        {
+            float kPlus, kMinus;
+            SlopeTanh<float> tanhPlus, tanhMinus;
+            float* ku;
+            float* kpBias;
+            float* k;
+            int n;
+
+            DiodeSteady (float g, float* scratch, int count) noexcept
+                : kPlus (std::max (5.0f + 5.5f * g, 0.05f)),
+                  kMinus (std::max (7.5f + 7.0f * g, 0.05f)),
+                  tanhPlus (slopeTanh (saturatorGrowth (kPlus))),
+                  tanhMinus (slopeTanh (saturatorGrowth (kMinus))),
+                  ku (scratch), kpBias (scratch + count), k (scratch + 2 * count), n (count)
+            {
+            }
+
+            template <typename Bias>
+            void prepare (const float* X, Bias&& bias) noexcept
+            {
+                inLanes (n, [&] (auto zero, int i)
+                         {
+                             using T = decltype (zero);
+                             const T b = bias (zero, i);
+                             const T u = load<T> (X + i) + b;
+                             const T kk = u >= 0.0f ? zero + kPlus : zero + kMinus;
+                             store (ku + i, T (kk * u));
+                             store (k + i, kk);
+                             store (kpBias + i, T (kPlus * b));
+                         });
+
+                saturatorGrowthBlock (ku, 2 * n);
+            }
+
+            template <typename T>
+            T result (int i) const noexcept
+            {
+                const auto plus = load<T> (k + i) == kPlus;
+                const T zero {};
+                const SlopeTanh<T> tk { plus ? zero + tanhPlus.over : zero + tanhMinus.over, plus ? zero + tanhPlus.under : zero + tanhMinus.under };
+                return saturatorFromGrowth (load<T> (ku + i), tk, load<T> (kpBias + i), SlopeTanh<T> { zero + tanhPlus.over, zero + tanhPlus.under });
+            }
+        };
 
         // Tape's coefficients for one intensity, worked out as shapeMode works them.
         struct TapeCoefficients
@@ -791,48 +1078,66 @@ namespace ClipShapers
 
                 case 2: // Tube
                 {
-                    AsymmetricRun run (scratch, n);
+                    SaturatorPasses passes (scratch, n);
 
-                    inLanes (n, [&] (auto zero, int i)
-                             {
-                                 using T = decltype (zero);
-                                 const auto g = load<T> (gs + i);
-                                 const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
-                                 const T t = s.dynBias ? (0.12f + 0.25f * g) * Z : zero;
-                                 const T bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : zero) + (s.staticBias ? 0.045f : 0.0f);
-                                 run.set<T> (i, load<T> (X + i), bias, 2.0f + 2.4f * g + t, 2.8f + 3.6f * g + 1.35f * t);
-                             });
+                    const auto tube = [&] (auto zero, int i, auto g)
+                    {
+                        using T = decltype (zero);
+                        const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
+                        const T t = s.dynBias ? (0.12f + 0.25f * g) * Z : zero;
+                        const T bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : zero) + (s.staticBias ? 0.045f : 0.0f);
+                        return SaturatorInput<T> { load<T> (X + i), bias, T (2.0f + 2.4f * g + t), T (2.8f + 3.6f * g + 1.35f * t) };
+                    };
 
-                    tanhBlock (scratch, 4 * n);
+                    if (movesWithin (gs, n))
+                        passes.prepare ([&] (auto zero, int i) { return tube (zero, i, load<decltype (zero)> (gs + i)); });
+                    else
+                        passes.prepare ([&, g = gs[0]] (auto zero, int i) { return tube (zero, i, g); });
 
-                    for (int i = 0; i < n; ++i)
-                        out[i] = dcStep (run.result (i), state, s.dcCoefficient);
-
+                    saturatorRun (n, state, s.dcCoefficient, out, [&] (auto zero, int i) { return passes.result<decltype (zero)> (i); });
                     return state;
                 }
 
                 case 4: // Diode
                 {
-                    AsymmetricRun run (scratch, n);
-
-                    inLanes (n, [&] (auto zero, int i)
-                             {
-                                 using T = decltype (zero);
-                                 const auto g = load<T> (gs + i);
-                                 const T a = 0.045f * g;
-                                 const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
-                                 const T bias = (s.dynBias ? (0.015f + a) * Z : zero) + (s.staticBias ? 0.018f + 0.035f * g : zero);
-                                 run.set<T> (i, load<T> (X + i), bias, 5.0f + 5.5f * g, 7.5f + 7.0f * g);
-                             });
-
-                    tanhBlock (scratch, 2 * n);
-                    auto slopes = sideSlopes ([] (float g) { return std::pair { 5.0f + 5.5f * g, 7.5f + 7.0f * g }; });
-
-                    for (int i = 0; i < n; ++i)
+                    const auto diodeBias = [&] (auto zero, int i, auto g)
                     {
-                        slopes.follow (gs[i]);
-                        const auto w = 0.18f + 0.22f * gs[i];
-                        out[i] = dcStep ((1.0f - w) * run.resultWithSlopes (i, slopes) + w * clampUnit (X[i]), state, s.dcCoefficient);
+                        using T = decltype (zero);
+                        const auto a = 0.045f * g;
+                        const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
+                        return T ((s.dynBias ? (0.015f + a) * Z : zero) + (s.staticBias ? zero + (0.018f + 0.035f * g) : zero));
+                    };
+
+                    const auto diodeMix = [X] (auto shaped, int i, auto g)
+                    {
+                        using T = decltype (shaped);
+                        const auto w = 0.18f + 0.22f * g;
+                        return T ((1.0f - w) * shaped + w * clampOf (load<T> (X + i), -1.0f, 1.0f));
+                    };
+
+                    if (movesWithin (gs, n))
+                    {
+                        SaturatorPasses passes (scratch, n);
+
+                        passes.prepare ([&] (auto zero, int i)
+                                        {
+                                            using T = decltype (zero);
+                                            const auto g = load<T> (gs + i);
+                                            return SaturatorInput<T> { load<T> (X + i), diodeBias (zero, i, g), T (5.0f + 5.5f * g), T (7.5f + 7.0f * g) };
+                                        });
+
+                        saturatorRun (n, state, s.dcCoefficient, out, [&] (auto zero, int i)
+                                      {
+                                          using T = decltype (zero);
+                                          return diodeMix (passes.result<T> (i), i, load<T> (gs + i));
+                                      });
+                    }
+                    else
+                    {
+                        const auto g = gs[0];
+                        DiodeSteady diode (g, scratch, n);
+                        diode.prepare (X, [&] (auto zero, int i) { return diodeBias (zero, i, g); });
+                        saturatorRun (n, state, s.dcCoefficient, out, [&] (auto zero, int i) { return diodeMix (diode.result<decltype (zero)> (i), i, g); });
                     }
 
                     return state;
@@ -840,25 +1145,25 @@ namespace ClipShapers
 
                 case 5: // FET
                 {
-                    AsymmetricRun run (scratch, n);
+                    SaturatorPasses passes (scratch, n);
 
-                    inLanes (n, [&] (auto zero, int i)
-                             {
-                                 using T = decltype (zero);
-                                 const auto g = load<T> (gs + i);
-                                 const T a = 0.045f * g, b = 0.35f * g, q = 4.0f * g;
-                                 const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
-                                 const T W = s.transient ? clampOf ((3.0f + 5.0f * g) * load<T> (slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
-                                 const T k = 3.0f + 5.0f * W + q + (s.dynBias ? (0.35f + b) * Z : zero);
-                                 const T bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : zero) + (s.staticBias ? 0.025f + a : zero);
-                                 run.set<T> (i, load<T> (X + i), bias, k, (1.0f + 0.25f * g) * k);
-                             });
+                    const auto fet = [&] (auto zero, int i, auto g)
+                    {
+                        using T = decltype (zero);
+                        const auto a = 0.045f * g, b = 0.35f * g, q = 4.0f * g;
+                        const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
+                        const T W = s.transient ? clampOf ((3.0f + 5.0f * g) * load<T> (slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
+                        const T k = 3.0f + 5.0f * W + q + (s.dynBias ? (0.35f + b) * Z : zero);
+                        const T bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : zero) + (s.staticBias ? zero + (0.025f + a) : zero);
+                        return SaturatorInput<T> { load<T> (X + i), bias, k, T ((1.0f + 0.25f * g) * k) };
+                    };
 
-                    tanhBlock (scratch, 4 * n);
+                    if (movesWithin (gs, n))
+                        passes.prepare ([&] (auto zero, int i) { return fet (zero, i, load<decltype (zero)> (gs + i)); });
+                    else
+                        passes.prepare ([&, g = gs[0]] (auto zero, int i) { return fet (zero, i, g); });
 
-                    for (int i = 0; i < n; ++i)
-                        out[i] = dcStep (run.result (i), state, s.dcCoefficient);
-
+                    saturatorRun (n, state, s.dcCoefficient, out, [&] (auto zero, int i) { return passes.result<decltype (zero)> (i); });
                     return state;
                 }
 
