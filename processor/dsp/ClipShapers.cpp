@@ -30,17 +30,25 @@ namespace ClipShapers
             return to;
         }
 
-        // The integers of the same width as T: one for a float, four lanes for four floats.
+        // The integers of the same width as T: one for a float, a lane each for lanes of floats.
         template <typename T>
-        using BitsOf = std::conditional_t<std::is_same_v<T, float>, std::int32_t, Int4>;
+        using BitsOf = std::conditional_t<std::is_same_v<T, float>, std::int32_t, decltype (T {} < T {})>;
 
-        // The hyperbolic tangent through e^2|v| - 1 (range reduction to |r| <= ln2 / 2 and a
-        // Taylor series), within a few float roundings of std::tanh. Written once for one float
-        // and for four lanes: the same arithmetic either way, without branches or library
-        // calls (libm's tanhf was the slowest part of the clip stage). The shapers only pass
-        // finite values.
+        // Bit patterns copied in place: lanes of eight floats never pass by value through code
+        // built without AVX (the ABI for them differs there).
+        template <typename To, typename From>
+        [[gnu::always_inline]] inline void copyBits (To& to, const From& from) noexcept
+        {
+            static_assert (sizeof (To) == sizeof (From));
+            std::memcpy (&to, &from, sizeof (to));
+        }
+
+        // e^2|v| - 1 with the sign of v (range reduction to |r| <= ln2 / 2 and a Taylor series),
+        // for one float or lanes of them: the same arithmetic either way, without branches or
+        // library calls. tanh v is this e over |e| + 2; Tube, Diode and FET take it as it is, to
+        // bring their tanh fractions over one divide. The shapers only pass finite values.
         template <typename T>
-        T tanhLanes (T v) noexcept
+        [[gnu::always_inline]] inline void growInPlace (T& v) noexcept
         {
             using Bits = BitsOf<T>;
             constexpr float log2e = 1.44269504f;
@@ -49,30 +57,72 @@ namespace ClipShapers
             constexpr float shifter = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
             constexpr float limit = 9.5f;          // tanh is 1 in float from about 9.01 on
 
-            const auto bits = bitsOf<Bits> (v);
+            Bits bits;
+            copyBits (bits, v);
             const Bits signBit = bits & static_cast<std::int32_t> (0x80000000u);
             const Bits magnitude = bits & 0x7fffffff;
             const Bits limitBits = Bits {} + std::bit_cast<std::int32_t> (limit);
-            const T x = 2.0f * bitsOf<T> (Bits (magnitude < limitBits ? magnitude : limitBits));
+            const Bits limitedBits = magnitude < limitBits ? magnitude : limitBits;
+            T x;
+            copyBits (x, limitedBits);
+            x = 2.0f * x;
 
             const T t = x * log2e + shifter;
             const T n = t - shifter;
             const T r = (x - n * ln2Hi) - n * ln2Lo;
 
-            T p = T {} + 1.0f / 5040.0f;
-            p = p * r + 1.0f / 720.0f;
-            p = p * r + 1.0f / 120.0f;
-            p = p * r + 1.0f / 24.0f;
-            p = p * r + 1.0f / 6.0f;
-            p = p * r + 0.5f;
-            p = p * r + 1.0f;
-            p = p * r;
+            // The series in pairs of terms (r^2 and r^4 alongside), so its chain of dependent
+            // steps is half as long as one term after another.
+            const T r2 = r * r;
+            const T r4 = r2 * r2;
+            const T low = (0.5f * r + 1.0f) + (1.0f / 24.0f * r + 1.0f / 6.0f) * r2;
+            const T high = (1.0f / 720.0f * r + 1.0f / 120.0f) + (1.0f / 5040.0f) * r2;
+            const T p = (low + high * r4) * r;
 
-            const Bits scaleBits = (bitsOf<Bits> (t) - std::bit_cast<std::int32_t> (shifter) + 127) << 23;
-            const auto scale = bitsOf<T> (scaleBits);
+            Bits tBits;
+            copyBits (tBits, t);
+            const Bits scaleBits = (tBits - std::bit_cast<std::int32_t> (shifter) + 127) << 23;
+            T scale;
+            copyBits (scale, scaleBits);
             const T e = scale * p + (scale - 1.0f);
+            Bits eBits;
+            copyBits (eBits, e);
+            eBits |= signBit;
+            copyBits (v, eBits);
+        }
+
+        template <typename T>
+        [[gnu::always_inline]] inline T saturatorGrowth (T v) noexcept
+        {
+            growInPlace (v);
+            return v;
+        }
+
+        // The hyperbolic tangent as |e| / (|e| + 2) with v's sign, e the growth above: within a
+        // few float roundings of std::tanh (libm's tanhf was the slowest part of the clip stage).
+        template <typename T>
+        [[gnu::always_inline]] inline void tanhInPlace (T& v) noexcept
+        {
+            using Bits = BitsOf<T>;
+            growInPlace (v);
+            Bits bits;
+            copyBits (bits, v);
+            const Bits signBit = bits & static_cast<std::int32_t> (0x80000000u);
+            const Bits magnitude = bits & 0x7fffffff;
+            T e;
+            copyBits (e, magnitude);
             const T q = e / (e + 2.0f);
-            return bitsOf<T> (Bits (bitsOf<Bits> (q) | signBit));
+            Bits qBits;
+            copyBits (qBits, q);
+            qBits |= signBit;
+            copyBits (v, qBits);
+        }
+
+        template <typename T>
+        T tanhLanes (T v) noexcept
+        {
+            tanhInPlace (v);
+            return v;
         }
 
         inline float tanhOf (float v) noexcept { return tanhLanes (v); }
@@ -97,11 +147,6 @@ namespace ClipShapers
                 values[i] = fn (values[i]);
         }
 
-        void tanhBlock (float* values, int n) noexcept
-        {
-            inPlace (values, n, [] (auto v) { return tanhLanes (v); });
-        }
-
         // The share of its last value that Tape's slew memory keeps at intensity g. Stepping
         // 1 - e^-(0.18 + 0.5 (1 - g)) of the way from the last value p towards the shaped value u,
         // then mixing 0.1 + 0.35 g of that step into u, gives (1 - keep) u + keep p with this
@@ -112,9 +157,9 @@ namespace ClipShapers
         Sample tanhNorm (Sample k) noexcept { return std::max<Sample> (tanhOf (k), 0.05f); }
 
         // The arctangent by reduction to |x| <= tan(pi/8) and an odd polynomial, within a few
-        // float roundings of std::atan; like tanhLanes, one text for one float and four lanes.
+        // float roundings of std::atan; like the tanh, one text for one float and lanes of them.
         template <typename T>
-        T atanLanes (T v) noexcept
+        [[gnu::always_inline]] inline void atanInPlace (T& v) noexcept
         {
             using Bits = BitsOf<T>;
             constexpr float tan3PiOver8 = 2.414213562373095f;
@@ -122,9 +167,12 @@ namespace ClipShapers
             constexpr float halfPi = 1.5707963267948966f;
             constexpr float quarterPi = 0.7853981633974483f;
 
-            const auto bits = bitsOf<Bits> (v);
+            Bits bits;
+            copyBits (bits, v);
             const Bits signBit = bits & static_cast<std::int32_t> (0x80000000u);
-            const auto a = bitsOf<T> (Bits (bits & 0x7fffffff));
+            const Bits magnitude = bits & 0x7fffffff;
+            T a;
+            copyBits (a, magnitude);
             const auto big = a > tan3PiOver8;
             const auto mid = a > tanPiOver8;
             const T reciprocal = -1.0f / a;
@@ -134,16 +182,95 @@ namespace ClipShapers
             const T base = big ? zero + halfPi : (mid ? zero + quarterPi : zero);
             const T z = x * x;
             const T y = base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * x + x);
-            return bitsOf<T> (Bits (bitsOf<Bits> (y) | signBit));
+            Bits yBits;
+            copyBits (yBits, y);
+            yBits |= signBit;
+            copyBits (v, yBits);
         }
 
-        inline float atanOf (float v) noexcept { return atanLanes (v); }
+        inline float atanOf (float v) noexcept
+        {
+            atanInPlace (v);
+            return v;
+        }
+
         inline double atanOf (double v) noexcept { return std::atan (v); }
 
-        void atanBlock (float* values, int n) noexcept
+        // The growth, tanh and atan over a block in place, as named steps for blockInPlace.
+        struct GrowthStep
         {
-            inPlace (values, n, [] (auto v) { return atanLanes (v); });
+            template <typename T>
+            [[gnu::always_inline]] static void apply (T& v) noexcept { growInPlace (v); }
+        };
+
+        struct TanhStep
+        {
+            template <typename T>
+            [[gnu::always_inline]] static void apply (T& v) noexcept { tanhInPlace (v); }
+        };
+
+        struct AtanStep
+        {
+            template <typename T>
+            [[gnu::always_inline]] static void apply (T& v) noexcept { atanInPlace (v); }
+        };
+
+#if defined(__x86_64__)
+        using Float8 = float __attribute__ ((vector_size (32)));
+
+        // Step over n values eight lanes at a time, for processors with AVX2. Without FMA every
+        // multiply and add rounds as in the four-lane form, so either path gives the same bits.
+        template <typename Step>
+        [[gnu::target ("avx2")]] void blockInPlaceWide (float* values, int n) noexcept
+        {
+            int i = 0;
+
+            for (; i + 8 <= n; i += 8)
+            {
+                Float8 v;
+                std::memcpy (&v, values + i, sizeof (v));
+                Step::apply (v);
+                std::memcpy (values + i, &v, sizeof (v));
+            }
+
+            for (; i < n; ++i)
+                Step::apply (values[i]);
         }
+
+        // Asked once when the plug-in loads, so the audio thread only reads a flag.
+        const bool hasWideLanes = []
+        {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports ("avx2") != 0;
+        }();
+#endif
+
+        // Step over n values in place: eight lanes at a time where the processor has them,
+        // otherwise four, then the rest one by one.
+        template <typename Step>
+        void blockInPlace (float* values, int n) noexcept
+        {
+#if defined(__x86_64__)
+            if (hasWideLanes)
+                return blockInPlaceWide<Step> (values, n);
+#endif
+            int i = 0;
+
+            for (; i + 4 <= n; i += 4)
+            {
+                Float4 v;
+                std::memcpy (&v, values + i, sizeof (v));
+                Step::apply (v);
+                std::memcpy (values + i, &v, sizeof (v));
+            }
+
+            for (; i < n; ++i)
+                Step::apply (values[i]);
+        }
+
+        void tanhBlock (float* values, int n) noexcept { blockInPlace<TanhStep> (values, n); }
+        void atanBlock (float* values, int n) noexcept { blockInPlace<AtanStep> (values, n); }
+        void saturatorGrowthBlock (float* values, int n) noexcept { blockInPlace<GrowthStep> (values, n); }
 
         // The four tanh arguments of asymmetricTanh, and its result from their tanh values.
         template <typename Sample>
@@ -169,101 +296,6 @@ namespace ClipShapers
             return tku / std::max<Sample> (tk, 0.05f) - tkpBias / std::max<Sample> (tkp, 0.05f);
         }
 
-        // e^2|v| - 1 with the sign of v, for one value (T = float) or four (T = Float4):
-        // tanhLanes' range reduction and series without its divide (tanh v is this e over
-        // |e| + 2), so that Tube, Diode and FET can bring their tanh fractions over one divide.
-        // In place and with the bit patterns copied by memcpy, so that eight lanes (see
-        // saturatorGrowthWide) never pass by value through code built without AVX.
-        template <typename T>
-        [[gnu::always_inline]] inline void growInPlace (T& v) noexcept
-        {
-            using Bits = std::conditional_t<std::is_same_v<T, float>, std::int32_t, decltype (T {} < T {})>;
-            constexpr float log2e = 1.44269504f;
-            constexpr float ln2Hi = 0.693359375f;
-            constexpr float ln2Lo = -2.12194440e-4f;
-            constexpr float shifter = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
-            constexpr float limit = 9.5f;          // tanh is 1 in float from about 9.01 on
-
-            Bits bits;
-            std::memcpy (&bits, &v, sizeof (bits));
-            const Bits signBit = bits & static_cast<std::int32_t> (0x80000000u);
-            const Bits magnitude = bits & 0x7fffffff;
-            const Bits limitBits = Bits {} + std::bit_cast<std::int32_t> (limit);
-            const Bits limitedBits = magnitude < limitBits ? magnitude : limitBits;
-            T x;
-            std::memcpy (&x, &limitedBits, sizeof (x));
-            x = 2.0f * x;
-
-            const T t = x * log2e + shifter;
-            const T n = t - shifter;
-            const T r = (x - n * ln2Hi) - n * ln2Lo;
-
-            // The series in pairs of terms (r^2 and r^4 alongside), so its chain of dependent
-            // steps is half as long as one term after another.
-            const T r2 = r * r;
-            const T r4 = r2 * r2;
-            const T low = (0.5f * r + 1.0f) + (1.0f / 24.0f * r + 1.0f / 6.0f) * r2;
-            const T high = (1.0f / 720.0f * r + 1.0f / 120.0f) + (1.0f / 5040.0f) * r2;
-            const T p = (low + high * r4) * r;
-
-            Bits tBits;
-            std::memcpy (&tBits, &t, sizeof (tBits));
-            const Bits scaleBits = (tBits - std::bit_cast<std::int32_t> (shifter) + 127) << 23;
-            T scale;
-            std::memcpy (&scale, &scaleBits, sizeof (scale));
-            const T e = scale * p + (scale - 1.0f);
-            Bits eBits;
-            std::memcpy (&eBits, &e, sizeof (eBits));
-            eBits |= signBit;
-            std::memcpy (&v, &eBits, sizeof (v));
-        }
-
-        template <typename T>
-        [[gnu::always_inline]] inline T saturatorGrowth (T v) noexcept
-        {
-            growInPlace (v);
-            return v;
-        }
-
-#if defined(__x86_64__)
-        using Float8 = float __attribute__ ((vector_size (32)));
-
-        // saturatorGrowth eight lanes at a time where the processor has AVX2 (the growth is most
-        // of these modes' time). No FMA: every multiply and add rounds as in the four-lane form,
-        // so the output is the same bit for bit whichever path runs.
-        [[gnu::target ("avx2")]] void saturatorGrowthWide (float* values, int n) noexcept
-        {
-            int i = 0;
-
-            for (; i + 8 <= n; i += 8)
-            {
-                Float8 v;
-                std::memcpy (&v, values + i, sizeof (v));
-                growInPlace (v);
-                std::memcpy (values + i, &v, sizeof (v));
-            }
-
-            for (; i < n; ++i)
-                values[i] = saturatorGrowth (values[i]);
-        }
-
-        // Asked once when the plug-in loads, so the audio thread only reads a flag.
-        const bool saturatorGrowsWide = []
-        {
-            __builtin_cpu_init();
-            return __builtin_cpu_supports ("avx2") != 0;
-        }();
-#endif
-
-        // saturatorGrowth over n values in place.
-        void saturatorGrowthBlock (float* values, int n) noexcept
-        {
-#if defined(__x86_64__)
-            if (saturatorGrowsWide)
-                return saturatorGrowthWide (values, n);
-#endif
-            inPlace (values, n, [] (auto v) { return saturatorGrowth (v); });
-        }
 
         // The tanh of a slope (always positive) as the fraction over / under from its
         // saturatorGrowth e, with asymmetricFromTanh's floor at 0.05 (e / (e + 2) is below it
