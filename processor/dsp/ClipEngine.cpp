@@ -1,4 +1,5 @@
 #include "ClipEngine.h"
+#include "Lanes.h"
 
 #include "../ParameterIds.h"
 
@@ -140,8 +141,10 @@ namespace
         return { f0, f1 };
     }
 
-    using Double2 = double __attribute__ ((vector_size (16)));
-    using Float4 = float __attribute__ ((vector_size (16)));
+    using Lanes::Double2;
+    using Lanes::Float4;
+    using Lanes::load4;
+    using Lanes::store4;
 
     // juce::jlimit's result without its branch, which mispredicts wherever music crosses the
     // limit: lower > v gives lower, upper < v gives upper, anything else (NaN too) gives v. For
@@ -160,15 +163,6 @@ namespace
         const auto t = lower > v ? lower : v;
         return upper < t ? upper : t;
     }
-
-    inline Float4 load4 (const float* p) noexcept
-    {
-        Float4 v;
-        std::memcpy (&v, p, sizeof (v));
-        return v;
-    }
-
-    inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
 
     // One filter record for both channels in the two lanes of one register: the channels'
     // records are designed alike, so one set of coefficients serves both. The memories are
@@ -1370,7 +1364,6 @@ float BasicClipEngine<Sample>::smallestClipRatio (const Sample* divided, const S
     }
     else
     {
-        using Float4 = float __attribute__ ((vector_size (16)));
         const auto ratioOf = [] (float x, float y) { return std::abs (x) > 1.0f ? (std::abs (y) + 1.0e-9f) / (std::abs (x) + 1.0e-9f) : 1.0f; };
 
         Float4 smallest = Float4 {} + 1.0f;

@@ -1,5 +1,7 @@
 #include "SafetyLimiter.h"
 
+#include "Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,28 +10,7 @@
 
 namespace
 {
-    using Float4 = float __attribute__ ((vector_size (16)));
-    using Int4 = std::int32_t __attribute__ ((vector_size (16)));
-
-    Float4 load4 (const float* p) noexcept
-    {
-        Float4 v;
-        std::memcpy (&v, p, sizeof (v));
-        return v;
-    }
-
-    void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
-
-    Float4 abs4 (Float4 v) noexcept
-    {
-        Int4 bits;
-        std::memcpy (&bits, &v, sizeof (bits));
-        bits &= 0x7fffffff;
-        std::memcpy (&v, &bits, sizeof (v));
-        return v;
-    }
-
-    Float4 splat (float x) noexcept { return Float4 { x, x, x, x }; }
+    using namespace Lanes;
 
     // The float limiter with idle ramps (one enable and one release value for the chunk), on one
     // or two channels (right is null for one). Each run of samples goes in three passes: the

@@ -1,23 +1,12 @@
 #include "StuckOutputDetector.h"
 
+#include "Lanes.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-namespace
-{
-    using Float4 = float __attribute__ ((vector_size (16)));
-    using Int4 = std::int32_t __attribute__ ((vector_size (16)));
-
-    Float4 abs4 (Float4 v) noexcept
-    {
-        Int4 bits;
-        std::memcpy (&bits, &v, sizeof (bits));
-        bits &= 0x7fffffff;
-        std::memcpy (&v, &bits, sizeof (v));
-        return v;
-    }
-} // namespace
+using namespace Lanes;
 
 bool StuckOutputDetector::allFinite (const juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numSamples) noexcept
 {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// Lanes of one 16-byte vector register as GCC vector types: SSE2 on x86-64, NEON on ARM, plain
+// code where neither exists. Loads and stores go through memcpy, so nothing needs alignment.
+namespace Lanes
+{
+    using Float4 = float __attribute__ ((vector_size (16)));
+    using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+    using Double2 = double __attribute__ ((vector_size (16)));
+
+    inline Float4 load4 (const float* p) noexcept
+    {
+        Float4 v;
+        std::memcpy (&v, p, sizeof (v));
+        return v;
+    }
+
+    inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+
+    inline Float4 splat (float x) noexcept { return Float4 { x, x, x, x }; }
+
+    // |v| by clearing the sign bits: exact, and NaN stays NaN.
+    inline Float4 abs4 (Float4 v) noexcept
+    {
+        Int4 bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        bits &= 0x7fffffff;
+        std::memcpy (&v, &bits, sizeof (v));
+        return v;
+    }
+} // namespace Lanes
