@@ -98,24 +98,36 @@ namespace ClipShapers
             return v;
         }
 
+        // Odd functions work on |v| and put v's sign back: takeSign leaves |v| in v and gives the
+        // sign bits, putSign writes y with them into v.
+        template <typename T>
+        [[gnu::always_inline]] inline void takeSign (T& v, BitsOf<T>& sign) noexcept
+        {
+            BitsOf<T> bits;
+            copyBits (bits, v);
+            sign = bits & static_cast<std::int32_t> (0x80000000u);
+            bits &= 0x7fffffff;
+            copyBits (v, bits);
+        }
+
+        template <typename T>
+        [[gnu::always_inline]] inline void putSign (T& v, const T& y, const BitsOf<T>& sign) noexcept
+        {
+            BitsOf<T> bits;
+            copyBits (bits, y);
+            bits |= sign;
+            copyBits (v, bits);
+        }
+
         // The hyperbolic tangent as |e| / (|e| + 2) with v's sign, e the growth above: within a
         // few float roundings of std::tanh (libm's tanhf was the slowest part of the clip stage).
         template <typename T>
         [[gnu::always_inline]] inline void tanhInPlace (T& v) noexcept
         {
-            using Bits = BitsOf<T>;
             growInPlace (v);
-            Bits bits;
-            copyBits (bits, v);
-            const Bits signBit = bits & static_cast<std::int32_t> (0x80000000u);
-            const Bits magnitude = bits & 0x7fffffff;
-            T e;
-            copyBits (e, magnitude);
-            const T q = e / (e + 2.0f);
-            Bits qBits;
-            copyBits (qBits, q);
-            qBits |= signBit;
-            copyBits (v, qBits);
+            BitsOf<T> sign;
+            takeSign (v, sign);
+            putSign (v, T (v / (v + 2.0f)), sign);
         }
 
         template <typename T>
@@ -161,18 +173,14 @@ namespace ClipShapers
         template <typename T>
         [[gnu::always_inline]] inline void atanInPlace (T& v) noexcept
         {
-            using Bits = BitsOf<T>;
             constexpr float tan3PiOver8 = 2.414213562373095f;
             constexpr float tanPiOver8 = 0.4142135623730950f;
             constexpr float halfPi = 1.5707963267948966f;
             constexpr float quarterPi = 0.7853981633974483f;
 
-            Bits bits;
-            copyBits (bits, v);
-            const Bits signBit = bits & static_cast<std::int32_t> (0x80000000u);
-            const Bits magnitude = bits & 0x7fffffff;
-            T a;
-            copyBits (a, magnitude);
+            BitsOf<T> sign;
+            takeSign (v, sign);
+            const T a = v;
             const auto big = a > tan3PiOver8;
             const auto mid = a > tanPiOver8;
             const T reciprocal = -1.0f / a;
@@ -182,10 +190,7 @@ namespace ClipShapers
             const T base = big ? zero + halfPi : (mid ? zero + quarterPi : zero);
             const T z = x * x;
             const T y = base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * x + x);
-            Bits yBits;
-            copyBits (yBits, y);
-            yBits |= signBit;
-            copyBits (v, yBits);
+            putSign (v, y, sign);
         }
 
         inline float atanOf (float v) noexcept
@@ -215,6 +220,25 @@ namespace ClipShapers
             [[gnu::always_inline]] static void apply (T& v) noexcept { atanInPlace (v); }
         };
 
+        // Step over n values in place, a register of lanes V at a time, then the rest one by one.
+        template <typename V, typename Step>
+        [[gnu::always_inline]] inline void stepInLanes (float* values, int n) noexcept
+        {
+            constexpr int width = static_cast<int> (sizeof (V) / sizeof (float));
+            int i = 0;
+
+            for (; i + width <= n; i += width)
+            {
+                V v;
+                std::memcpy (&v, values + i, sizeof (v));
+                Step::apply (v);
+                std::memcpy (values + i, &v, sizeof (v));
+            }
+
+            for (; i < n; ++i)
+                Step::apply (values[i]);
+        }
+
 #if defined(__x86_64__)
         using Float8 = float __attribute__ ((vector_size (32)));
 
@@ -223,18 +247,7 @@ namespace ClipShapers
         template <typename Step>
         [[gnu::target ("avx2")]] void blockInPlaceWide (float* values, int n) noexcept
         {
-            int i = 0;
-
-            for (; i + 8 <= n; i += 8)
-            {
-                Float8 v;
-                std::memcpy (&v, values + i, sizeof (v));
-                Step::apply (v);
-                std::memcpy (values + i, &v, sizeof (v));
-            }
-
-            for (; i < n; ++i)
-                Step::apply (values[i]);
+            stepInLanes<Float8, Step> (values, n);
         }
 
         // Asked once when the plug-in loads, so the audio thread only reads a flag.
@@ -254,18 +267,7 @@ namespace ClipShapers
             if (hasWideLanes)
                 return blockInPlaceWide<Step> (values, n);
 #endif
-            int i = 0;
-
-            for (; i + 4 <= n; i += 4)
-            {
-                Float4 v;
-                std::memcpy (&v, values + i, sizeof (v));
-                Step::apply (v);
-                std::memcpy (values + i, &v, sizeof (v));
-            }
-
-            for (; i < n; ++i)
-                Step::apply (values[i]);
+            stepInLanes<Float4, Step> (values, n);
         }
 
         void tanhBlock (float* values, int n) noexcept { blockInPlace<TanhStep> (values, n); }
