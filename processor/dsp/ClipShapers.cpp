@@ -733,6 +733,16 @@ namespace ClipShapers
         inline float boundLanes (float v, float lo, float hi) noexcept { return std::clamp (v, lo, hi); }
         inline Float4 boundLanes (Float4 v, float lo, float hi) noexcept { return _mm_min_ps (_mm_set1_ps (hi), floorLanes (v, lo)); }
 
+        // One value in every lane, as it is (no arithmetic, so a -0 stays -0).
+        template <typename T>
+        T everyLane (float v) noexcept
+        {
+            if constexpr (std::is_same_v<T, float>)
+                return v;
+            else
+                return T { v, v, v, v };
+        }
+
         inline float laneOf (float v, int) noexcept { return v; }
         inline float laneOf (Float4 v, int lane) noexcept { return v[lane]; }
 
@@ -879,7 +889,7 @@ namespace ClipShapers
                     const auto g = load<T> (gs + i);
                     const auto x = load<T> (X + i);
                     const T U = boundLanes ((1.4f + 1.8f * g) * boundLanes (load<T> (envelope + i), 0.0f, 1.0f), 0.0f, 1.0f);
-                    T F = zero + mem;
+                    T F = everyLane<T> (mem);
 
                     if constexpr (memoryOn)
                     {
