@@ -757,12 +757,12 @@ namespace ClipShapers
             }
             else
             {
-                T values;
+                alignas (16) float values[4];
 
                 for (int lane = 0; lane < 4; ++lane)
                     values[lane] = step (lane);
 
-                return values;
+                return load<T> (values);
             }
         }
 
