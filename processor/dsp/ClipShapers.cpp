@@ -747,7 +747,8 @@ namespace ClipShapers
         inline float laneOf (Float4 v, int lane) noexcept { return v[lane]; }
 
         // A memory stepped through the lanes of one group in order: step (lane) returns the
-        // memory's value after that sample, and the values come back as lanes.
+        // memory's value after that sample, and the values come back as lanes through a small
+        // array (four stores and a load take fewer vector operations than shuffles).
         template <typename T, typename Step>
         T stepThroughLanes (Step&& step) noexcept
         {
@@ -807,6 +808,7 @@ namespace ClipShapers
             }
         }
 
+        // The tanh of the values at i, one or four as T says.
         template <typename T>
         void tanhInPlace (float* values, int i) noexcept
         {
