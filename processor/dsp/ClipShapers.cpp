@@ -8,7 +8,9 @@
 #include <type_traits>
 #include <utility>
 
-#include <xmmintrin.h>
+#if defined(__SSE__)
+    #include <xmmintrin.h>
+#endif
 
 // The double instance of the shapers (the reference the float engine is measured against) works
 // the same float constants and settings in double: those promotions are meant.
@@ -729,9 +731,14 @@ namespace ClipShapers
         // return (ties and signed zeros included) in one operation instead of a compare and
         // three to pick.
         inline float floorLanes (float v, float lo) noexcept { return std::max (v, lo); }
-        inline Float4 floorLanes (Float4 v, float lo) noexcept { return _mm_max_ps (_mm_set1_ps (lo), v); }
         inline float boundLanes (float v, float lo, float hi) noexcept { return std::clamp (v, lo, hi); }
+#if defined(__SSE__)
+        inline Float4 floorLanes (Float4 v, float lo) noexcept { return _mm_max_ps (_mm_set1_ps (lo), v); }
         inline Float4 boundLanes (Float4 v, float lo, float hi) noexcept { return _mm_min_ps (_mm_set1_ps (hi), floorLanes (v, lo)); }
+#else
+        inline Float4 floorLanes (Float4 v, float lo) noexcept { return v < lo ? Float4 {} + lo : v; }
+        inline Float4 boundLanes (Float4 v, float lo, float hi) noexcept { return clampOf (v, lo, hi); }
+#endif
 
         // One value in every lane, as it is (no arithmetic, so a -0 stays -0).
         template <typename T>
