@@ -833,6 +833,7 @@ namespace ClipShapers
             auto* shaped = scratch;
             auto* norms = scratch + n;
             const auto steadyNorm = floorLanes (tanhOf (floorLanes (3.6f + 3.2f * gs[0], 0.05f)), 0.05f);
+            const auto steadyKeep = 0.992f - 0.01f * gs[0]; // the memory's keep as one scalar: no lane to pick out per step
             auto mem = state[longMemory];
 
             threeStageStretches (
@@ -868,7 +869,7 @@ namespace ClipShapers
                     {
                         const T c2 = 0.992f - 0.01f * g;
                         const T in = (1.0f - c2) * H;
-                        const T mems = stepThroughLanes<T> ([&] (int lane) { return mem = laneOf (in, lane) + laneOf (c2, lane) * mem; });
+                        const T mems = stepThroughLanes<T> ([&] (int lane) { return mem = laneOf (in, lane) + (steady ? steadyKeep : laneOf (c2, lane)) * mem; });
                         H += (1.0f - magnitudeOf (H)) * (0.012f + 0.045f * g) * mems;
                     }
 
@@ -948,6 +949,7 @@ namespace ClipShapers
             const auto steadyPlus = floorLanes (5.0f + 7.0f * gs[0], 0.05f);
             const auto steadyTanhPlus = floorLanes (tanhOf (steadyPlus), 0.05f);
             const auto steadyTanhMinus = floorLanes (tanhOf (floorLanes (8.0f + 9.0f * gs[0], 0.05f)), 0.05f);
+            const auto steadyKeep = 0.99f - 0.03f * gs[0]; // the memory's keep as one scalar: no lane to pick out per step
             auto mem = state[longMemory];
             auto dcIn = state[dcStepInput];
             auto dcOut = state[dcStepOutput];
@@ -967,7 +969,7 @@ namespace ClipShapers
                     {
                         const T c2 = 0.99f - 0.03f * g;
                         const T in = (1.0f - c2) * v;
-                        const T mems = stepThroughLanes<T> ([&] (int lane) { return mem = laneOf (in, lane) + laneOf (c2, lane) * mem; });
+                        const T mems = stepThroughLanes<T> ([&] (int lane) { return mem = laneOf (in, lane) + (steady ? steadyKeep : laneOf (c2, lane)) * mem; });
                         v += (0.05f + 0.18f * g) * mems;
                     }
 
