@@ -8,6 +8,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE__)
+    #include <xmmintrin.h>
+#endif
+
 // The double instance of the shapers (the reference the float engine is measured against) works
 // the same float constants and settings in double: those promotions are meant.
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
@@ -594,8 +598,6 @@ namespace ClipShapers
             }
         };
 
-        float unitEnvelope (float envelope) noexcept { return std::clamp (envelope, 0.0f, 1.0f); }
-
         // Arguments of n asymmetric tanh into the four quarters of scratch. The two that move
         // with the signal (ku, kpBias) come first, so a mode whose slopes depend on the
         // intensity alone can take the tanh of just that half and look the slopes' tanh up.
@@ -1040,6 +1042,312 @@ namespace ClipShapers
 
             return state;
         }
+
+        // |v| for one float or four lanes: the sign bit cleared, as std::abs does.
+        inline float magnitudeOf (float v) noexcept { return std::abs (v); }
+        inline Float4 magnitudeOf (Float4 v) noexcept { return bitsOf<Float4> (Int4 (bitsOf<Int4> (v) & 0x7fffffff)); }
+
+        // std::max (v, lo) and std::clamp (v, lo, hi) on lanes with maxps and minps: maxps (a, b)
+        // is a > b ? a : b, so with lo first it returns exactly what std::max and std::clamp
+        // return (ties and signed zeros included) in one operation instead of a compare and
+        // three to pick.
+        inline float floorLanes (float v, float lo) noexcept { return std::max (v, lo); }
+        inline float boundLanes (float v, float lo, float hi) noexcept { return std::clamp (v, lo, hi); }
+#if defined(__SSE__)
+        inline Float4 floorLanes (Float4 v, float lo) noexcept { return _mm_max_ps (_mm_set1_ps (lo), v); }
+        inline Float4 boundLanes (Float4 v, float lo, float hi) noexcept { return _mm_min_ps (_mm_set1_ps (hi), floorLanes (v, lo)); }
+#else
+        inline Float4 floorLanes (Float4 v, float lo) noexcept { return v < lo ? Float4 {} + lo : v; }
+        inline Float4 boundLanes (Float4 v, float lo, float hi) noexcept { return clampOf (v, lo, hi); }
+#endif
+
+        // One value in every lane, as it is (no arithmetic, so a -0 stays -0).
+        template <typename T>
+        T everyLane (float v) noexcept
+        {
+            if constexpr (std::is_same_v<T, float>)
+                return v;
+            else
+                return T { v, v, v, v };
+        }
+
+        inline float laneOf (float v, int) noexcept { return v; }
+        inline float laneOf (Float4 v, int lane) noexcept { return v[lane]; }
+
+        // A memory stepped through the lanes of one group in order: step (lane) returns the
+        // memory's value after that sample, and the values come back as lanes through a small
+        // array (four stores and a load take fewer vector operations than shuffles).
+        template <typename T, typename Step>
+        T stepThroughLanes (Step&& step) noexcept
+        {
+            if constexpr (std::is_same_v<T, float>)
+            {
+                return step (0);
+            }
+            else
+            {
+                alignas (16) float values[4];
+
+                for (int lane = 0; lane < 4; ++lane)
+                    values[lane] = step (lane);
+
+                return load<T> (values);
+            }
+        }
+
+        // Three stages (fn (T {}, i) as in inLanes) run over stretches of 32 samples in one loop:
+        // the lead stage on stretch j + 2, the middle on j + 1 and the trail on j, each reading
+        // what the stage before left a stretch earlier. The stages' chains of dependent
+        // operations (a tanh, a memory stepped sample by sample) then overlap instead of taking
+        // turns, while each stage still meets its samples in order.
+        template <typename Lead, typename Middle, typename Trail>
+        void threeStageStretches (int n, Lead&& lead, Middle&& middle, Trail&& trail) noexcept
+        {
+            constexpr int stretch = 32;
+            const auto stretches = (n + stretch - 1) / stretch;
+            const auto countOf = [=] (int j) { return j < 0 || j >= stretches ? 0 : std::min (stretch, n - j * stretch); };
+
+            const auto rest = [] (auto&& stage, int from, int done, int count)
+            {
+                for (; done + 4 <= count; done += 4)
+                    stage (Float4 {}, from + done);
+
+                for (; done < count; ++done)
+                    stage (0.0f, from + done);
+            };
+
+            for (int j = -2; j < stretches; ++j)
+            {
+                const auto leadCount = countOf (j + 2), middleCount = countOf (j + 1), trailCount = countOf (j);
+                const auto leadFrom = (j + 2) * stretch, middleFrom = (j + 1) * stretch, trailFrom = j * stretch;
+                const auto together = std::min ({ leadCount, middleCount, trailCount }) / 4 * 4;
+                int i = 0;
+
+                for (; i < together; i += 4)
+                {
+                    lead (Float4 {}, leadFrom + i);
+                    middle (Float4 {}, middleFrom + i);
+                    trail (Float4 {}, trailFrom + i);
+                }
+
+                rest (lead, leadFrom, i, leadCount);
+                rest (middle, middleFrom, i, middleCount);
+                rest (trail, trailFrom, i, trailCount);
+            }
+        }
+
+        // The tanh of the values at i, one or four as T says.
+        template <typename T>
+        void tanhInPlace (float* values, int i) noexcept
+        {
+            store (values + i, tanhLanes (load<T> (values + i)));
+        }
+
+        // Console: the tanh arguments, their tanh, then the rest with the long memory stepped
+        // through each group's lanes, overlapped over stretches. The tanh norm depends on g
+        // alone: a run with g standing still takes it once and one tanh per sample.
+        template <bool steady, bool memoryOn>
+        __attribute__ ((flatten)) ShaperState consoleRun (const float* X, const float* gs, const float* slew, int n,
+                                                          ShaperState state, const ShaperSettings& s, float* out,
+                                                          float* scratch) noexcept
+        {
+            auto* shaped = scratch;
+            auto* norms = scratch + n;
+            const auto steadyNorm = floorLanes (tanhOf (floorLanes (3.6f + 3.2f * gs[0], 0.05f)), 0.05f);
+            const auto steadyKeep = 0.992f - 0.01f * gs[0]; // the memory's keep as one scalar: no lane to pick out per step
+            auto mem = state[longMemory];
+
+            threeStageStretches (
+                n,
+                [&] (auto zero, int i)
+                {
+                    using T = decltype (zero);
+                    const T k = floorLanes (3.6f + 3.2f * load<T> (gs + i), 0.05f);
+                    store (shaped + i, k * load<T> (X + i));
+
+                    if constexpr (! steady)
+                        store (norms + i, k);
+                },
+                [&] (auto zero, int i)
+                {
+                    using T = decltype (zero);
+                    tanhInPlace<T> (shaped, i);
+
+                    if constexpr (! steady)
+                        tanhInPlace<T> (norms, i);
+                },
+                [&] (auto zero, int i)
+                {
+                    using T = decltype (zero);
+                    const auto g = load<T> (gs + i);
+                    const auto x = load<T> (X + i);
+                    const T norm = steady ? zero + steadyNorm : floorLanes (load<T> (norms + i), 0.05f);
+                    const T S = s.transient ? boundLanes ((2.0f + 4.0f * g) * load<T> (slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
+                    const T R = boundLanes (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
+                    T H = (load<T> (shaped + i) / norm) * (1.0f - R) + boundLanes (x, -1.0f, 1.0f) * R;
+
+                    if constexpr (memoryOn)
+                    {
+                        const T c2 = 0.992f - 0.01f * g;
+                        const T in = (1.0f - c2) * H;
+                        const T mems = stepThroughLanes<T> ([&] (int lane) { return mem = laneOf (in, lane) + (steady ? steadyKeep : laneOf (c2, lane)) * mem; });
+                        H += (1.0f - magnitudeOf (H)) * (0.012f + 0.045f * g) * mems;
+                    }
+
+                    store (out + i, boundLanes (H, -1.0f, 1.0f));
+                });
+
+            state[longMemory] = mem;
+            return state;
+        }
+
+        // Iron: the long memory stepped through each group's lanes with the tanh arguments, their
+        // tanh, then the rest, overlapped over stretches.
+        template <bool memoryOn>
+        __attribute__ ((flatten)) ShaperState ironRun (const float* X, const float* gs, const float* envelope, int n,
+                                                       ShaperState state, float* out, float* scratch) noexcept
+        {
+            auto* shaped = scratch;
+            auto* norms = scratch + n;
+            auto* mems = scratch + 2 * n;
+            auto mem = state[longMemory]; // read even with memory off: after a reset it holds 0
+
+            threeStageStretches (
+                n,
+                [&] (auto zero, int i)
+                {
+                    using T = decltype (zero);
+                    const auto g = load<T> (gs + i);
+                    const auto x = load<T> (X + i);
+                    const T U = boundLanes ((1.4f + 1.8f * g) * boundLanes (load<T> (envelope + i), 0.0f, 1.0f), 0.0f, 1.0f);
+                    T F = everyLane<T> (mem);
+
+                    if constexpr (memoryOn)
+                    {
+                        const T c2 = 0.998f - 0.006f * g;
+                        const T in = (x + 0.25f * U) * (1.0f - c2);
+                        F = stepThroughLanes<T> ([&] (int lane) { return mem = laneOf (in, lane) + laneOf (c2, lane) * mem; });
+                    }
+
+                    const T E = floorLanes (2.1f + 2.5f * g + 0.35f * U, 0.05f);
+                    store (shaped + i, (x + (0.08f + 0.18f * g) * F) * E);
+                    store (norms + i, E);
+                    store (mems + i, F);
+                },
+                [&] (auto zero, int i)
+                {
+                    using T = decltype (zero);
+                    tanhInPlace<T> (shaped, i);
+                    tanhInPlace<T> (norms, i);
+                },
+                [&] (auto zero, int i)
+                {
+                    using T = decltype (zero);
+                    const auto F = load<T> (mems + i);
+                    T D = load<T> (shaped + i) / floorLanes (load<T> (norms + i), 0.05f);
+                    D += (1.0f - magnitudeOf (D)) * (0.025f + 0.1f * load<T> (gs + i)) * F;
+                    store (out + i, boundLanes (D, -1.0f, 1.0f));
+                });
+
+            state[longMemory] = mem;
+            return state;
+        }
+
+        // Crush: the long memory stepped through each group's lanes with the tanh arguments, their
+        // tanh, then the rest with the DC step stepped through the lanes, overlapped over
+        // stretches. Its tanh slopes depend on g alone: a run with g standing still takes their
+        // tanh once and only the two arguments that move with the signal per sample.
+        template <bool steady, bool memoryOn>
+        __attribute__ ((flatten)) ShaperState crushRun (const float* X, const float* gs, const float* envelope, int n,
+                                                        ShaperState state, const ShaperSettings& s, float* out,
+                                                        float* scratch) noexcept
+        {
+            auto* shaped = scratch;
+            auto* offsets = scratch + n;
+            auto* slopes = scratch + 2 * n;
+            auto* plusSlopes = scratch + 3 * n;
+            const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
+            const auto steadyPlus = floorLanes (5.0f + 7.0f * gs[0], 0.05f);
+            const auto steadyTanhPlus = floorLanes (tanhOf (steadyPlus), 0.05f);
+            const auto steadyTanhMinus = floorLanes (tanhOf (floorLanes (8.0f + 9.0f * gs[0], 0.05f)), 0.05f);
+            const auto steadyKeep = 0.99f - 0.03f * gs[0]; // the memory's keep as one scalar: no lane to pick out per step
+            auto mem = state[longMemory];
+            auto dcIn = state[dcStepInput];
+            auto dcOut = state[dcStepOutput];
+
+            threeStageStretches (
+                n,
+                [&] (auto zero, int i)
+                {
+                    using T = decltype (zero);
+                    const auto g = load<T> (gs + i);
+                    const auto x = load<T> (X + i);
+                    const T Z = boundLanes (load<T> (envelope + i), 0.0f, 1.0f);
+                    const T bias = (s.staticBias ? 0.09f + 0.12f * g : zero) + (s.dynBias ? (0.02f + 0.055f * g) * Z : zero);
+                    T v = x + bias + magnitudeOf (x) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : zero));
+
+                    if constexpr (memoryOn)
+                    {
+                        const T c2 = 0.99f - 0.03f * g;
+                        const T in = (1.0f - c2) * v;
+                        const T mems = stepThroughLanes<T> ([&] (int lane) { return mem = laneOf (in, lane) + (steady ? steadyKeep : laneOf (c2, lane)) * mem; });
+                        v += (0.05f + 0.18f * g) * mems;
+                    }
+
+                    const T kPlus = steady ? zero + steadyPlus : floorLanes (5.0f + 7.0f * g, 0.05f);
+                    const T u = (v - bias) + bias;
+                    const auto positive = u >= 0.0f;
+                    const T k = positive ? kPlus : floorLanes (8.0f + 9.0f * g, 0.05f);
+                    store (shaped + i, k * u);
+                    store (offsets + i, kPlus * bias);
+
+                    if constexpr (steady)
+                    {
+                        store (slopes + i, positive ? zero + steadyTanhPlus : zero + steadyTanhMinus);
+                    }
+                    else
+                    {
+                        store (slopes + i, k);
+                        store (plusSlopes + i, kPlus);
+                    }
+                },
+                [&] (auto zero, int i)
+                {
+                    using T = decltype (zero);
+                    tanhInPlace<T> (shaped, i);
+                    tanhInPlace<T> (offsets, i);
+
+                    if constexpr (! steady)
+                    {
+                        tanhInPlace<T> (slopes, i);
+                        tanhInPlace<T> (plusSlopes, i);
+                    }
+                },
+                [&] (auto zero, int i)
+                {
+                    using T = decltype (zero);
+                    const auto g = load<T> (gs + i);
+                    const T tk = steady ? load<T> (slopes + i) : floorLanes (load<T> (slopes + i), 0.05f);
+                    const T tkPlus = steady ? zero + steadyTanhPlus : floorLanes (load<T> (plusSlopes + i), 0.05f);
+                    const T shapedValue = load<T> (shaped + i) / tk - load<T> (offsets + i) / tkPlus;
+                    const T w = 0.2f + 0.35f * g;
+                    const T stepIn = boundLanes ((1.0f - w) * shapedValue + w * boundLanes (load<T> (X + i), -1.0f, 1.0f), -1.0f, 1.0f);
+
+                    // The DC step, as dcStep takes each clamped value.
+                    store (out + i, stepThroughLanes<T> ([&] (int lane)
+                                                         {
+                                                             const auto v = laneOf (stepIn, lane);
+                                                             dcOut = s.dcCoefficient * dcOut + (v - dcIn);
+                                                             dcIn = v;
+                                                             return dcOut;
+                                                         }));
+                });
+
+            state[longMemory] = mem;
+            state[dcStepInput] = dcIn;
+            state[dcStepOutput] = dcOut;
+            return state;
+        }
     } // namespace
 
     namespace
@@ -1202,74 +1510,15 @@ namespace ClipShapers
                 }
 
                 case 6: // Iron
-                {
-                    auto* arg = scratch;
-                    auto* E = scratch + n;
-                    auto* F = scratch + 2 * n;
-                    auto& mem = state[longMemory];
-
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const auto g = gs[i];
-                        const auto U = std::clamp ((1.4f + 1.8f * g) * unitEnvelope (envelope[i]), 0.0f, 1.0f);
-
-                        if (s.memory)
-                        {
-                            const auto c2 = 0.998f - 0.006f * g;
-                            mem = (X[i] + 0.25f * U) * (1.0f - c2) + c2 * mem;
-                        }
-
-                        F[i] = mem;
-                        E[i] = std::max (2.1f + 2.5f * g + 0.35f * U, 0.05f);
-                        arg[i] = (X[i] + (0.08f + 0.18f * g) * F[i]) * E[i];
-                    }
-
-                    tanhBlock (scratch, 2 * n);
-
-                    for (int i = 0; i < n; ++i)
-                    {
-                        auto D = arg[i] / std::max (E[i], 0.05f);
-                        D += (1.0f - std::abs (D)) * (0.025f + 0.1f * gs[i]) * F[i];
-                        out[i] = clampUnit (D);
-                    }
-
-                    return state;
-                }
+                    return s.memory ? ironRun<true> (X, gs, envelope, n, state, out, scratch)
+                                    : ironRun<false> (X, gs, envelope, n, state, out, scratch);
 
                 case 7: // Console
                 {
-                    auto* kx = scratch;
-                    auto* k = scratch + n;
-
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const auto kk = std::max (3.6f + 3.2f * gs[i], 0.05f);
-                        kx[i] = kk * X[i];
-                        k[i] = kk;
-                    }
-
-                    tanhBlock (scratch, 2 * n);
-                    auto& mem = state[longMemory];
-
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const Intensity in (gs[i]);
-                        const auto g = in.g;
-                        const auto S = s.transient ? std::clamp ((2.0f + in.q) * slew[i] * s.transientAmount, 0.0f, 1.0f) : 0.0f;
-                        const auto R = std::clamp (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
-                        auto H = (kx[i] / std::max (k[i], 0.05f)) * (1.0f - R) + clampUnit (X[i]) * R;
-
-                        if (s.memory)
-                        {
-                            const auto c2 = 0.992f - 0.01f * g;
-                            mem = (1.0f - c2) * H + c2 * mem;
-                            H += (1.0f - std::abs (H)) * (0.012f + in.a) * mem;
-                        }
-
-                        out[i] = clampUnit (H);
-                    }
-
-                    return state;
+                    const auto steady = ! movesWithin (gs, n);
+                    const auto run = steady ? (s.memory ? consoleRun<true, true> : consoleRun<true, false>)
+                                            : (s.memory ? consoleRun<false, true> : consoleRun<false, false>);
+                    return run (X, gs, slew, n, state, s, out, scratch);
                 }
 
                 case 8: // Exciter
@@ -1329,55 +1578,10 @@ namespace ClipShapers
 
                 case 9: // Crush
                 {
-                    AsymmetricRun run (scratch, n);
-                    auto& mem = state[longMemory];
-                    const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
-
-                    const auto crushBias = [&s] (auto g, auto Z, auto zero)
-                    {
-                        using T = decltype (zero);
-                        const T e = 0.12f * g;
-                        return T ((s.staticBias ? 0.09f + e : zero) + (s.dynBias ? (0.02f + 0.055f * g) * Z : zero));
-                    };
-
-                    // The memory first, one sample after another (the driven value into out for
-                    // the moment), then the tanh arguments four at a time.
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const auto g = gs[i];
-                        const auto Z = unitEnvelope (envelope[i]);
-                        const auto bias = crushBias (g, Z, 0.0f);
-                        auto v = X[i] + bias + std::abs (X[i]) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : 0.0f));
-
-                        if (s.memory)
-                        {
-                            const auto c2 = 0.99f - 0.03f * g;
-                            mem = (1.0f - c2) * v + c2 * mem;
-                            v += (0.05f + 0.18f * g) * mem;
-                        }
-
-                        out[i] = v;
-                    }
-
-                    inLanes (n, [&] (auto zero, int i)
-                             {
-                                 using T = decltype (zero);
-                                 const auto g = load<T> (gs + i);
-                                 const T bias = crushBias (g, clampOf (load<T> (envelope + i), 0.0f, 1.0f), zero);
-                                 run.set<T> (i, load<T> (out + i) - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g);
-                             });
-
-                    tanhBlock (scratch, 2 * n);
-                    auto slopes = sideSlopes ([] (float g) { return std::pair { 5.0f + 7.0f * g, 8.0f + 9.0f * g }; });
-
-                    for (int i = 0; i < n; ++i)
-                    {
-                        slopes.follow (gs[i]);
-                        const auto w = 0.2f + 0.35f * gs[i];
-                        out[i] = dcStep ((1.0f - w) * run.resultWithSlopes (i, slopes) + w * clampUnit (X[i]), state, s.dcCoefficient);
-                    }
-
-                    return state;
+                    const auto steady = ! movesWithin (gs, n);
+                    const auto run = steady ? (s.memory ? crushRun<true, true> : crushRun<true, false>)
+                                            : (s.memory ? crushRun<false, true> : crushRun<false, false>);
+                    return run (X, gs, envelope, n, state, s, out, scratch);
                 }
 
                 case 3: // Tape
