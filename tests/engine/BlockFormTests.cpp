@@ -245,6 +245,45 @@ TEST (ShaperBlock, EveryModeMatchesShapeModeSampleBySampleBitForBit)
     }
 }
 
+// Silence after a negative tail leaves -0 in the memories; the block form must keep the sign of
+// a zero exactly as the one-sample form does, or a zero output flips sign between the two.
+TEST (ShaperBlock, NegativeZerosInMemoriesAndInputKeepTheirSignAsSampleBySample)
+{
+    for (const bool memory : { true, false })
+    {
+        ClipShapers::ShaperSettings settings;
+        settings.memory = memory;
+        settings.dcCoefficient = 0.995f;
+
+        for (int mode = 0; mode < ClipShapers::numModes; ++mode)
+        {
+            for (const bool steadyIntensity : { true, false })
+            {
+                constexpr int n = 37;
+                std::vector<float> X ((size_t) n, -0.0f), g ((size_t) n), env ((size_t) n, 0.0f), slew ((size_t) n, 0.0f);
+                std::vector<float> out ((size_t) n), scratch (4 * (size_t) n);
+
+                for (size_t i = 0; i < (size_t) n; ++i)
+                    g[i] = steadyIntensity ? 0.6f : 0.2f + 0.02f * (float) i;
+
+                ClipShapers::ShaperState blockState { -0.0f, -0.0f, -0.0f, -0.0f, -0.0f };
+                auto sampleState = blockState;
+                ClipShapers::shapeBlock (mode, X.data(), g.data(), env.data(), slew.data(), n, blockState, settings,
+                                         out.data(), scratch.data());
+
+                for (size_t i = 0; i < (size_t) n; ++i)
+                {
+                    const auto expected = ClipShapers::shapeMode (mode, X[i], g[i], env[i], slew[i], sampleState, settings);
+                    ASSERT_EQ (bitsOf (out[i]), bitsOf (expected)) << "memory " << memory << ", mode " << mode << ", sample " << i;
+                }
+
+                for (size_t s = 0; s < blockState.size(); ++s)
+                    EXPECT_EQ (bitsOf (blockState[s]), bitsOf (sampleState[s])) << "mode " << mode << ", memory slot " << s;
+            }
+        }
+    }
+}
+
 TEST (AlignDelayLine, GivesTheSamplesOfAJuceDelayLineAcrossChunksDelaysAndResets)
 {
     constexpr int maxBlock = 64;
