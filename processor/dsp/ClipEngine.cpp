@@ -311,51 +311,56 @@ namespace
         const auto usePeak2 = f0.usePeak2 || f1.usePeak2;
         const Double2 blend { f0.dcBlend, f1.dcBlend };
 
-        // In stretches: the tone sections and the wet mix of a stretch first, then its DC stage.
-        // One sample's path through all of it is long; split in two, the processor can work on
-        // many more samples at once instead of waiting on each one's path.
-        constexpr int stretch = 32;
-        Double2 wets[stretch];
+        // The tone sections and the wet mix run a stretch of samples ahead of the DC stage, in
+        // the same loop: the two recursions do not wait on each other, so they overlap, and no
+        // sample's whole path (tones, mix, DC, limit) has to finish before the next starts.
+        constexpr int lag = 32;
+        Double2 wets[lag]; // the wet samples between the two, by sample index modulo lag
 
-        for (int start = 0; start < numSamples; start += stretch)
+        const auto tonesAt = [&] (int k)
         {
-            const auto count = std::min (stretch, numSamples - start);
+            const Double2 x { f0.divided[k], f1.divided[k] };
 
-            for (int i = 0; i < count; ++i)
-            {
-                const auto k = start + i;
-                const Double2 x { f0.divided[k], f1.divided[k] };
-                auto wet = x;
+            if (! host.driven)
+                return x;
 
-                if (host.driven)
-                {
-                    const auto j = hostIndex (k);
-                    auto y = Double2 { f0.shapedOut[k], f1.shapedOut[k] };
+            const auto j = hostIndex (k);
+            auto y = Double2 { f0.shapedOut[k], f1.shapedOut[k] };
 
-                    if (usePeak1)
-                        y = peak1.process (y);
+            if (usePeak1)
+                y = peak1.process (y);
 
-                    if (usePeak2)
-                        y = peak2.process (y);
+            if (usePeak2)
+                y = peak2.process (y);
 
-                    if (host.toneLowPassOn[j] != 0)
-                        y = toneLow.process (y);
+            if (host.toneLowPassOn[j] != 0)
+                y = toneLow.process (y);
 
-                    wet = (x + (y - x) * (double) host.wet[j]) * (double) host.level[j];
-                }
+            return (x + (y - x) * (double) host.wet[j]) * (double) host.level[j];
+        };
 
-                wets[i] = wet;
-            }
+        const auto dcAt = [&] (int k, Double2 wet)
+        {
+            const auto blocked = dc.process (wet);
+            const auto shaped = limitTo (-1.0, 1.0, wet + (blocked - wet) * blend);
+            f0.shapedOut[k] = static_cast<float> (shaped[0]);
+            f1.shapedOut[k] = static_cast<float> (shaped[1]);
+        };
 
-            for (int i = 0; i < count; ++i)
-            {
-                const auto wet = wets[i];
-                const auto blocked = dc.process (wet);
-                const auto shaped = limitTo (-1.0, 1.0, wet + (blocked - wet) * blend);
-                f0.shapedOut[start + i] = static_cast<float> (shaped[0]);
-                f1.shapedOut[start + i] = static_cast<float> (shaped[1]);
-            }
+        const auto lead = std::min (lag, numSamples);
+
+        for (int k = 0; k < lead; ++k)
+            wets[k] = tonesAt (k);
+
+        for (int k = lag; k < numSamples; ++k)
+        {
+            auto& slot = wets[k % lag];
+            dcAt (k - lag, slot);
+            slot = tonesAt (k);
         }
+
+        for (int k = std::max (0, numSamples - lag); k < numSamples; ++k)
+            dcAt (k, wets[k % lag]);
 
         // A sample the shaper left alone keeps its exact input instead of the rounding of the
         // division and multiplication by the ceiling.
