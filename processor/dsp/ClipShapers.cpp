@@ -651,10 +651,19 @@ namespace ClipShapers
         template <typename T>
         void store (float* p, T v) noexcept { std::memcpy (p, &v, sizeof (v)); }
 
-        inline float maxOf (float a, float b) noexcept { return std::max (a, b); }
-        inline Float4 maxOf (Float4 a, float b) noexcept { return a < b ? Float4 {} + b : a; }
+        // std::max (v, lo) and std::clamp (v, lo, hi) for one float or four lanes. On SSE with
+        // maxps and minps: maxps (a, b) is a > b ? a : b, so with lo first it returns exactly
+        // what std::max and std::clamp return (ties and signed zeros included) in one operation
+        // instead of a compare and three to pick.
+        inline float maxOf (float v, float lo) noexcept { return std::max (v, lo); }
         inline float clampOf (float v, float lo, float hi) noexcept { return std::clamp (v, lo, hi); }
+#if defined(__SSE__)
+        inline Float4 maxOf (Float4 v, float lo) noexcept { return _mm_max_ps (_mm_set1_ps (lo), v); }
+        inline Float4 clampOf (Float4 v, float lo, float hi) noexcept { return _mm_min_ps (_mm_set1_ps (hi), maxOf (v, lo)); }
+#else
+        inline Float4 maxOf (Float4 v, float lo) noexcept { return v < lo ? Float4 {} + lo : v; }
         inline Float4 clampOf (Float4 v, float lo, float hi) noexcept { return v < lo ? Float4 {} + lo : (hi < v ? Float4 {} + hi : v); }
+#endif
 
         template <typename T>
         void AsymmetricRun::set (int i, T x, T bias, T kPos, T kNeg) noexcept
@@ -1047,19 +1056,6 @@ namespace ClipShapers
         inline float magnitudeOf (float v) noexcept { return std::abs (v); }
         inline Float4 magnitudeOf (Float4 v) noexcept { return bitsOf<Float4> (Int4 (bitsOf<Int4> (v) & 0x7fffffff)); }
 
-        // std::max (v, lo) and std::clamp (v, lo, hi) on lanes with maxps and minps: maxps (a, b)
-        // is a > b ? a : b, so with lo first it returns exactly what std::max and std::clamp
-        // return (ties and signed zeros included) in one operation instead of a compare and
-        // three to pick.
-        inline float floorLanes (float v, float lo) noexcept { return std::max (v, lo); }
-        inline float boundLanes (float v, float lo, float hi) noexcept { return std::clamp (v, lo, hi); }
-#if defined(__SSE__)
-        inline Float4 floorLanes (Float4 v, float lo) noexcept { return _mm_max_ps (_mm_set1_ps (lo), v); }
-        inline Float4 boundLanes (Float4 v, float lo, float hi) noexcept { return _mm_min_ps (_mm_set1_ps (hi), floorLanes (v, lo)); }
-#else
-        inline Float4 floorLanes (Float4 v, float lo) noexcept { return v < lo ? Float4 {} + lo : v; }
-        inline Float4 boundLanes (Float4 v, float lo, float hi) noexcept { return clampOf (v, lo, hi); }
-#endif
 
         // One value in every lane, as it is (no arithmetic, so a -0 stays -0).
         template <typename T>
@@ -1153,7 +1149,7 @@ namespace ClipShapers
         {
             auto* shaped = scratch;
             auto* norms = scratch + n;
-            const auto steadyNorm = floorLanes (tanhOf (floorLanes (3.6f + 3.2f * gs[0], 0.05f)), 0.05f);
+            const auto steadyNorm = maxOf (tanhOf (maxOf (3.6f + 3.2f * gs[0], 0.05f)), 0.05f);
             const auto steadyKeep = 0.992f - 0.01f * gs[0]; // the memory's keep as one scalar: no lane to pick out per step
             auto mem = state[longMemory];
 
@@ -1162,7 +1158,7 @@ namespace ClipShapers
                 [&] (auto zero, int i)
                 {
                     using T = decltype (zero);
-                    const T k = floorLanes (3.6f + 3.2f * load<T> (gs + i), 0.05f);
+                    const T k = maxOf (3.6f + 3.2f * load<T> (gs + i), 0.05f);
                     store (shaped + i, k * load<T> (X + i));
 
                     if constexpr (! steady)
@@ -1181,10 +1177,10 @@ namespace ClipShapers
                     using T = decltype (zero);
                     const auto g = load<T> (gs + i);
                     const auto x = load<T> (X + i);
-                    const T norm = steady ? zero + steadyNorm : floorLanes (load<T> (norms + i), 0.05f);
-                    const T S = s.transient ? boundLanes ((2.0f + 4.0f * g) * load<T> (slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
-                    const T R = boundLanes (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
-                    T H = (load<T> (shaped + i) / norm) * (1.0f - R) + boundLanes (x, -1.0f, 1.0f) * R;
+                    const T norm = steady ? zero + steadyNorm : maxOf (load<T> (norms + i), 0.05f);
+                    const T S = s.transient ? clampOf ((2.0f + 4.0f * g) * load<T> (slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
+                    const T R = clampOf (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
+                    T H = (load<T> (shaped + i) / norm) * (1.0f - R) + clampOf (x, -1.0f, 1.0f) * R;
 
                     if constexpr (memoryOn)
                     {
@@ -1194,7 +1190,7 @@ namespace ClipShapers
                         H += (1.0f - magnitudeOf (H)) * (0.012f + 0.045f * g) * mems;
                     }
 
-                    store (out + i, boundLanes (H, -1.0f, 1.0f));
+                    store (out + i, clampOf (H, -1.0f, 1.0f));
                 });
 
             state[longMemory] = mem;
@@ -1219,7 +1215,7 @@ namespace ClipShapers
                     using T = decltype (zero);
                     const auto g = load<T> (gs + i);
                     const auto x = load<T> (X + i);
-                    const T U = boundLanes ((1.4f + 1.8f * g) * boundLanes (load<T> (envelope + i), 0.0f, 1.0f), 0.0f, 1.0f);
+                    const T U = clampOf ((1.4f + 1.8f * g) * clampOf (load<T> (envelope + i), 0.0f, 1.0f), 0.0f, 1.0f);
                     T F = everyLane<T> (mem);
 
                     if constexpr (memoryOn)
@@ -1229,7 +1225,7 @@ namespace ClipShapers
                         F = stepThroughLanes<T> ([&] (int lane) { return mem = laneOf (in, lane) + laneOf (c2, lane) * mem; });
                     }
 
-                    const T E = floorLanes (2.1f + 2.5f * g + 0.35f * U, 0.05f);
+                    const T E = maxOf (2.1f + 2.5f * g + 0.35f * U, 0.05f);
                     store (shaped + i, (x + (0.08f + 0.18f * g) * F) * E);
                     store (norms + i, E);
                     store (mems + i, F);
@@ -1244,9 +1240,9 @@ namespace ClipShapers
                 {
                     using T = decltype (zero);
                     const auto F = load<T> (mems + i);
-                    T D = load<T> (shaped + i) / floorLanes (load<T> (norms + i), 0.05f);
+                    T D = load<T> (shaped + i) / maxOf (load<T> (norms + i), 0.05f);
                     D += (1.0f - magnitudeOf (D)) * (0.025f + 0.1f * load<T> (gs + i)) * F;
-                    store (out + i, boundLanes (D, -1.0f, 1.0f));
+                    store (out + i, clampOf (D, -1.0f, 1.0f));
                 });
 
             state[longMemory] = mem;
@@ -1267,9 +1263,9 @@ namespace ClipShapers
             auto* slopes = scratch + 2 * n;
             auto* plusSlopes = scratch + 3 * n;
             const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
-            const auto steadyPlus = floorLanes (5.0f + 7.0f * gs[0], 0.05f);
-            const auto steadyTanhPlus = floorLanes (tanhOf (steadyPlus), 0.05f);
-            const auto steadyTanhMinus = floorLanes (tanhOf (floorLanes (8.0f + 9.0f * gs[0], 0.05f)), 0.05f);
+            const auto steadyPlus = maxOf (5.0f + 7.0f * gs[0], 0.05f);
+            const auto steadyTanhPlus = maxOf (tanhOf (steadyPlus), 0.05f);
+            const auto steadyTanhMinus = maxOf (tanhOf (maxOf (8.0f + 9.0f * gs[0], 0.05f)), 0.05f);
             const auto steadyKeep = 0.99f - 0.03f * gs[0]; // the memory's keep as one scalar: no lane to pick out per step
             auto mem = state[longMemory];
             auto dcIn = state[dcStepInput];
@@ -1282,7 +1278,7 @@ namespace ClipShapers
                     using T = decltype (zero);
                     const auto g = load<T> (gs + i);
                     const auto x = load<T> (X + i);
-                    const T Z = boundLanes (load<T> (envelope + i), 0.0f, 1.0f);
+                    const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
                     const T bias = (s.staticBias ? 0.09f + 0.12f * g : zero) + (s.dynBias ? (0.02f + 0.055f * g) * Z : zero);
                     T v = x + bias + magnitudeOf (x) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : zero));
 
@@ -1294,10 +1290,10 @@ namespace ClipShapers
                         v += (0.05f + 0.18f * g) * mems;
                     }
 
-                    const T kPlus = steady ? zero + steadyPlus : floorLanes (5.0f + 7.0f * g, 0.05f);
+                    const T kPlus = steady ? zero + steadyPlus : maxOf (5.0f + 7.0f * g, 0.05f);
                     const T u = (v - bias) + bias;
                     const auto positive = u >= 0.0f;
-                    const T k = positive ? kPlus : floorLanes (8.0f + 9.0f * g, 0.05f);
+                    const T k = positive ? kPlus : maxOf (8.0f + 9.0f * g, 0.05f);
                     store (shaped + i, k * u);
                     store (offsets + i, kPlus * bias);
 
@@ -1327,11 +1323,11 @@ namespace ClipShapers
                 {
                     using T = decltype (zero);
                     const auto g = load<T> (gs + i);
-                    const T tk = steady ? load<T> (slopes + i) : floorLanes (load<T> (slopes + i), 0.05f);
-                    const T tkPlus = steady ? zero + steadyTanhPlus : floorLanes (load<T> (plusSlopes + i), 0.05f);
+                    const T tk = steady ? load<T> (slopes + i) : maxOf (load<T> (slopes + i), 0.05f);
+                    const T tkPlus = steady ? zero + steadyTanhPlus : maxOf (load<T> (plusSlopes + i), 0.05f);
                     const T shapedValue = load<T> (shaped + i) / tk - load<T> (offsets + i) / tkPlus;
                     const T w = 0.2f + 0.35f * g;
-                    const T stepIn = boundLanes ((1.0f - w) * shapedValue + w * boundLanes (load<T> (X + i), -1.0f, 1.0f), -1.0f, 1.0f);
+                    const T stepIn = clampOf ((1.0f - w) * shapedValue + w * clampOf (load<T> (X + i), -1.0f, 1.0f), -1.0f, 1.0f);
 
                     // The DC step, as dcStep takes each clamped value.
                     store (out + i, stepThroughLanes<T> ([&] (int lane)
