@@ -575,6 +575,7 @@ void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float
 
     if (stereo)
     {
+        msPostIdle = ! ramps.msPostRamp.isSmoothing() && ! (ramps.msPostRamp.getTargetValue() > 1.0e-6f);
         fill (ramps.msPostRamp, posts);
 
         // Mid/side volumes before the clipper; faded out while they move behind it.
@@ -691,6 +692,17 @@ void BasicClipEngine<Sample>::postStage (Buffer& chunk) noexcept
     const auto stereo = isStereo (chunk.getNumChannels());
     auto* left = chunk.getWritePointer (0);
     auto* right = stereo ? chunk.getWritePointer (1) : nullptr;
+
+    // With mid/side after the clipper off, each channel is its limit and output gain alone,
+    // several samples at a time.
+    if (! stereo || msPostIdle)
+    {
+        for (auto* channel : { left, right })
+            for (int i = 0; channel != nullptr && i < numSamples; ++i)
+                channel[i] = limitTo (-ceilingGains[(size_t) i], ceilingGains[(size_t) i], channel[i]) * outputGains[(size_t) i];
+
+        return;
+    }
 
     // The limits without branches: a clipped signal sits at the ceiling about as often as not.
     for (int i = 0; i < numSamples; ++i)

@@ -127,6 +127,7 @@ public:
     std::vector<float> ceilingGains, driveValues, msPostAmounts, midGains, sideGains, outputGains;
     bool ceilingSteady = false; // the ceiling ramp stood still for the whole chunk
     bool driveSteady = false;   // so did the drive ramp
+    bool msPostIdle = false;    // mid/side after the clipper stays off for the whole chunk
 
     // The tuning values that scale the level or the drive glide to a new setting over 4 ms: the
     // present mode's gain plus trim (per host sample), saturation push and stereo mismatch (per
