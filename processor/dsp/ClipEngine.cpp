@@ -298,7 +298,7 @@ namespace
     // the ceiling, the post low-cut and the final limit follow four samples at a time (a 0 dB
     // section with clear memory gives its input back exactly and stays clear, so a section
     // either channel needs runs on both).
-    std::pair<ChannelPass<float>, ChannelPass<float>> runSteadyPairInLanes (ChannelPass<float> f0, ChannelPass<float> f1,
+    BRISKOTANE_ALSO_FOR_AVX2 std::pair<ChannelPass<float>, ChannelPass<float>> runSteadyPairInLanes (ChannelPass<float> f0, ChannelPass<float> f1,
                                                                             int numSamples, const HostIndex& hostIndex,
                                                                             const HostValues& host, bool postOn,
                                                                             bool ceilingSteady) noexcept
@@ -861,7 +861,7 @@ struct BasicClipEngine<Sample>::Detector
     // change measure.
     // Gives where the detector's input ended up: filteredL/R, or the source itself when there is
     // no low-cut to run (a stereo source is then read in place instead of copied).
-    std::array<const Sample*, 2> run (const Sample* srcL, const Sample* srcR, int n, Sample* filteredL, Sample* filteredR,
+    BRISKOTANE_ALSO_FOR_AVX2 std::array<const Sample*, 2> run (const Sample* srcL, const Sample* srcR, int n, Sample* filteredL, Sample* filteredR,
                                       Sample* envL, Sample* envR, Sample* slewL, Sample* slewR) noexcept
     {
         const auto count = static_cast<size_t> (n);

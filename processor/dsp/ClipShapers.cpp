@@ -1,5 +1,7 @@
 #include "ClipShapers.h"
 
+#include "Lanes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -1139,19 +1141,13 @@ namespace ClipShapers
             store (values + i, tanhLanes (load<T> (values + i)));
         }
 
-        // The fused runs below come twice, for plain x86-64 and for AVX2 (picked once at load):
-        // the VEX forms need no register copies between steps. No FMA, so both give the same bits.
-#if defined(__x86_64__)
-    #define BRISKOTANE_ALSO_FOR_AVX2 target_clones ("avx2", "default"),
-#else
-    #define BRISKOTANE_ALSO_FOR_AVX2
-#endif
+        // The fused runs below come twice, for plain x86-64 and for AVX2 (see Lanes.h).
 
         // Console: the tanh arguments, their tanh, then the rest with the long memory stepped
         // through each group's lanes, overlapped over stretches. The tanh norm depends on g
         // alone: a run with g standing still takes it once and one tanh per sample.
         template <bool steady, bool memoryOn>
-        __attribute__ ((BRISKOTANE_ALSO_FOR_AVX2 flatten)) ShaperState consoleRun (const float* X, const float* gs, const float* slew, int n,
+        BRISKOTANE_ALSO_FOR_AVX2 __attribute__ ((flatten)) ShaperState consoleRun (const float* X, const float* gs, const float* slew, int n,
                                                           ShaperState state, const ShaperSettings& s, float* out,
                                                           float* scratch) noexcept
         {
@@ -1208,7 +1204,7 @@ namespace ClipShapers
         // Iron: the long memory stepped through each group's lanes with the tanh arguments, their
         // tanh, then the rest, overlapped over stretches.
         template <bool memoryOn>
-        __attribute__ ((BRISKOTANE_ALSO_FOR_AVX2 flatten)) ShaperState ironRun (const float* X, const float* gs, const float* envelope, int n,
+        BRISKOTANE_ALSO_FOR_AVX2 __attribute__ ((flatten)) ShaperState ironRun (const float* X, const float* gs, const float* envelope, int n,
                                                        ShaperState state, float* out, float* scratch) noexcept
         {
             auto* shaped = scratch;
@@ -1262,7 +1258,7 @@ namespace ClipShapers
         // stretches. Its tanh slopes depend on g alone: a run with g standing still takes their
         // tanh once and only the two arguments that move with the signal per sample.
         template <bool steady, bool memoryOn>
-        __attribute__ ((BRISKOTANE_ALSO_FOR_AVX2 flatten)) ShaperState crushRun (const float* X, const float* gs, const float* envelope, int n,
+        BRISKOTANE_ALSO_FOR_AVX2 __attribute__ ((flatten)) ShaperState crushRun (const float* X, const float* gs, const float* envelope, int n,
                                                         ShaperState state, const ShaperSettings& s, float* out,
                                                         float* scratch) noexcept
         {

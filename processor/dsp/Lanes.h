@@ -5,6 +5,15 @@
 
 // Lanes of one 16-byte vector register as GCC vector types: SSE2 on x86-64, NEON on ARM, plain
 // code where neither exists. Loads and stores go through memcpy, so nothing needs alignment.
+// On x86-64, a function marked with this is built twice, for plain x86-64 and for AVX2, and the
+// one the processor can run is picked once at load: the VEX forms need no register copies between
+// steps. AVX2 brings no FMA, so every multiply and add rounds alike and both give the same bits.
+#if defined(__x86_64__)
+    #define BRISKOTANE_ALSO_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default")))
+#else
+    #define BRISKOTANE_ALSO_FOR_AVX2
+#endif
+
 namespace Lanes
 {
     using Float4 = float __attribute__ ((vector_size (16)));
