@@ -18,7 +18,7 @@ namespace
     // first and last have no dependence between samples and run four at a time; every lane does
     // the arithmetic of the one-sample step in the same order, with the ternaries as selects, so
     // the output is the same to the bit.
-    void limitWithIdleRamps (float* left, float* right, int numSamples, float& depth, float e, float r) noexcept
+    BRISKOTANE_ALSO_FOR_AVX2 void limitWithIdleRamps (float* left, float* right, int numSamples, float& depth, float e, float r) noexcept
     {
         constexpr auto ceiling = BasicSafetyLimiter<float>::ceiling;
         constexpr auto hardClip = BasicSafetyLimiter<float>::hardClip;

@@ -33,7 +33,7 @@ bool StuckOutputDetector::allFinite (const juce::AudioBuffer<float>& wet, const 
     return nonFinite == 0;
 }
 
-bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float* w0, const float* d0, const float* w1,
+BRISKOTANE_ALSO_FOR_AVX2 bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float* w0, const float* d0, const float* w1,
                                          const float* d1, int numSamples, float a, float b, int limit, int opposedWindow) noexcept
 {
     // The six running values of both channels as three four-lane recursions, lanes in the order
