@@ -25,8 +25,8 @@ namespace ClipShapers
         template <typename Sample>
         Sample clampUnit (Sample v) noexcept { return std::clamp<Sample> (v, -1.0f, 1.0f); }
 
-        using Float4 = float __attribute__ ((vector_size (16)));
-        using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+        using Lanes::Float4;
+        using Lanes::Int4;
 
         template <typename To, typename From>
         To bitsOf (const From& from) noexcept
@@ -1056,7 +1056,7 @@ namespace ClipShapers
 
         // |v| for one float or four lanes: the sign bit cleared, as std::abs does.
         inline float magnitudeOf (float v) noexcept { return std::abs (v); }
-        inline Float4 magnitudeOf (Float4 v) noexcept { return bitsOf<Float4> (Int4 (bitsOf<Int4> (v) & 0x7fffffff)); }
+        inline Float4 magnitudeOf (Float4 v) noexcept { return Lanes::abs4 (v); }
 
 
         // One value in every lane, as it is (no arithmetic, so a -0 stays -0).
