@@ -190,22 +190,27 @@ void PolyphaseOversampler<Sample>::ThiranDelay::reset() noexcept
     }
 }
 
+// One output of the delay from input x0, moving the last inputs x1, x2 and the last output y on.
+template <typename Sample>
+Sample PolyphaseOversampler<Sample>::ThiranDelay::step (Sample x0, Sample& x1, Sample& x2, Sample& y) const noexcept
+{
+    const auto newer = whole == 0 ? x0 : x1; // x[n-d]
+    const auto older = whole == 0 ? x1 : x2; // x[n-d-1]
+    y = fraction == 0 ? newer : older + alpha * (newer - y);
+    x2 = x1;
+    x1 = x0;
+    return y;
+}
+
 template <typename Sample>
 void PolyphaseOversampler<Sample>::ThiranDelay::process (Sample* data, int channel, int numSamples) noexcept
 {
     auto x1 = previousIn[channel][0], x2 = previousIn[channel][1], y = previousOut[channel];
-    const auto a = alpha;
+
+    const auto settings = *this; // a local the samples cannot share memory with
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        const auto x0 = data[i];
-        const auto newer = whole == 0 ? x0 : x1; // x[n-d]
-        const auto older = whole == 0 ? x1 : x2; // x[n-d-1]
-        y = fraction == 0 ? newer : older + a * (newer - y);
-        data[i] = y;
-        x2 = x1;
-        x1 = x0;
-    }
+        data[i] = settings.step (data[i], x1, x2, y);
 
     previousIn[channel][0] = x1;
     previousIn[channel][1] = x2;
@@ -219,21 +224,13 @@ void PolyphaseOversampler<Sample>::ThiranDelay::processPair (Sample* left, Sampl
 {
     auto l1 = previousIn[0][0], l2 = previousIn[0][1], yl = previousOut[0];
     auto r1 = previousIn[1][0], r2 = previousIn[1][1], yr = previousOut[1];
-    const auto a = alpha;
-    const auto step = [this, a] (Sample x0, Sample& x1, Sample& x2, Sample& y)
-    {
-        const auto newer = whole == 0 ? x0 : x1; // x[n-d]
-        const auto older = whole == 0 ? x1 : x2; // x[n-d-1]
-        y = fraction == 0 ? newer : older + a * (newer - y);
-        x2 = x1;
-        x1 = x0;
-        return y;
-    };
+
+    const auto settings = *this; // a local the samples cannot share memory with
 
     for (int i = 0; i < numSamples; ++i)
     {
-        left[i] = step (left[i], l1, l2, yl);
-        right[i] = step (right[i], r1, r2, yr);
+        left[i] = settings.step (left[i], l1, l2, yl);
+        right[i] = settings.step (right[i], r1, r2, yr);
     }
 
     previousIn[0][0] = l1;

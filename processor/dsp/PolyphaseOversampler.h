@@ -88,6 +88,7 @@ private:
 
         void setDelay (Sample delayInSamples) noexcept;
         void reset() noexcept;
+        Sample step (Sample x0, Sample& x1, Sample& x2, Sample& y) const noexcept;
         void process (Sample* data, int channel, int numSamples) noexcept;
         void processPair (Sample* left, Sample* right, int numSamples) noexcept;
     };
