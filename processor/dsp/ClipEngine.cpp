@@ -1466,28 +1466,30 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
         std::fill_n (lists.toneLowPassOn.data(), b, (mode == ClipMode::Tape && amounts.drive > 1.0e-6f) ? 1 : 0);
         std::fill_n (intensity, n, amounts.g);
     }
-
-    for (int j = 0; ! driveSteady && j < baseSamples; ++j)
+    else
     {
-        const auto d = juce::jlimit (0.0f, 1.0f, driveValues[(size_t) j]);
+        for (int j = 0; j < baseSamples; ++j)
+        {
+            const auto d = juce::jlimit (0.0f, 1.0f, driveValues[(size_t) j]);
 
-        if (d != amounts.drive)
-            amounts = driveLevelFor (d, mode, settings);
+            if (d != amounts.drive)
+                amounts = driveLevelFor (d, mode, settings);
 
-        if (isDriven (amounts) != driven)
-            return false;
+            if (isDriven (amounts) != driven)
+                return false;
 
-        lists.wet[(size_t) j] = amounts.h;
-        lists.level[(size_t) j] = amounts.level;
-        lists.toneLowPassOn[(size_t) j] = (mode == ClipMode::Tape && d > 1.0e-6f) ? 1 : 0;
+            lists.wet[(size_t) j] = amounts.h;
+            lists.level[(size_t) j] = amounts.level;
+            lists.toneLowPassOn[(size_t) j] = (mode == ClipMode::Tape && d > 1.0e-6f) ? 1 : 0;
 
-        // The intensity per engine sample.
-        for (int k = j * factor; k < juce::jmin ((j + 1) * factor, numSamples); ++k)
-            intensity[k] = amounts.g;
+            // The intensity per engine sample.
+            for (int k = j * factor; k < juce::jmin ((j + 1) * factor, numSamples); ++k)
+                intensity[k] = amounts.g;
+        }
+
+        for (int k = baseSamples * factor; k < numSamples; ++k)
+            intensity[k] = intensity[juce::jmax (0, baseSamples * factor - 1)];
     }
-
-    for (int k = baseSamples * factor; k < numSamples; ++k)
-        intensity[k] = intensity[juce::jmax (0, baseSamples * factor - 1)];
 
     const auto gliding = glidesMoving();
 
