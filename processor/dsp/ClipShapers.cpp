@@ -10,10 +10,6 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__SSE__)
-    #include <xmmintrin.h>
-#endif
-
 // The double instance of the shapers (the reference the float engine is measured against) works
 // the same float constants and settings in double: those promotions are meant.
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
@@ -653,19 +649,11 @@ namespace ClipShapers
         template <typename T>
         void store (float* p, T v) noexcept { std::memcpy (p, &v, sizeof (v)); }
 
-        // std::max (v, lo) and std::clamp (v, lo, hi) for one float or four lanes. On SSE with
-        // maxps and minps: maxps (a, b) is a > b ? a : b, so with lo first it returns exactly
-        // what std::max and std::clamp return (ties and signed zeros included) in one operation
-        // instead of a compare and three to pick.
+        // std::max (v, lo) and std::clamp (v, lo, hi) for one float or four lanes.
         inline float maxOf (float v, float lo) noexcept { return std::max (v, lo); }
         inline float clampOf (float v, float lo, float hi) noexcept { return std::clamp (v, lo, hi); }
-#if defined(__SSE__)
-        inline Float4 maxOf (Float4 v, float lo) noexcept { return _mm_max_ps (_mm_set1_ps (lo), v); }
-        inline Float4 clampOf (Float4 v, float lo, float hi) noexcept { return _mm_min_ps (_mm_set1_ps (hi), maxOf (v, lo)); }
-#else
-        inline Float4 maxOf (Float4 v, float lo) noexcept { return v < lo ? Float4 {} + lo : v; }
-        inline Float4 clampOf (Float4 v, float lo, float hi) noexcept { return v < lo ? Float4 {} + lo : (hi < v ? Float4 {} + hi : v); }
-#endif
+        inline Float4 maxOf (Float4 v, float lo) noexcept { return Lanes::max4 (v, lo); }
+        inline Float4 clampOf (Float4 v, float lo, float hi) noexcept { return Lanes::clamp4 (v, lo, hi); }
 
         template <typename T>
         void AsymmetricRun::set (int i, T x, T bias, T kPos, T kNeg) noexcept

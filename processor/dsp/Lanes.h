@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE__)
+    #include <xmmintrin.h>
+#endif
+
 // Lanes of one 16-byte vector register as GCC vector types: SSE2 on x86-64, NEON on ARM, plain
 // code where neither exists. Loads and stores go through memcpy, so nothing needs alignment.
 // On x86-64, a function marked with this is built twice, for plain x86-64 and for AVX2, and the
@@ -30,6 +34,18 @@ namespace Lanes
     inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
 
     inline Float4 splat (float x) noexcept { return Float4 { x, x, x, x }; }
+
+    // std::max (v, lo) and std::clamp (v, lo, hi) on every lane. On SSE with maxps and minps:
+    // maxps (a, b) is a > b ? a : b, so with lo first it returns exactly what std::max and
+    // std::clamp return (ties, signed zeros and NaN included) in one operation instead of a
+    // compare and three to pick.
+#if defined(__SSE__)
+    inline Float4 max4 (Float4 v, float lo) noexcept { return _mm_max_ps (_mm_set1_ps (lo), v); }
+    inline Float4 clamp4 (Float4 v, float lo, float hi) noexcept { return _mm_min_ps (_mm_set1_ps (hi), max4 (v, lo)); }
+#else
+    inline Float4 max4 (Float4 v, float lo) noexcept { return v < lo ? splat (lo) : v; }
+    inline Float4 clamp4 (Float4 v, float lo, float hi) noexcept { return v < lo ? splat (lo) : (hi < v ? splat (hi) : v); }
+#endif
 
     // |v| by clearing the sign bits: exact, and NaN stays NaN.
     inline Float4 abs4 (Float4 v) noexcept

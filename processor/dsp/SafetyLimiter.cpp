@@ -88,7 +88,7 @@ namespace
                 {
                     const auto x = load4 (data + i);
                     const auto v = (1.0f - load4 (depths + i)) * x;
-                    const auto clipped = v < -hardClip ? splat (-hardClip) : (hardClip < v ? splat (hardClip) : v);
+                    const auto clipped = clamp4 (v, -hardClip, hardClip);
                     store4 (data + i, (clipped - x) * e + x);
                 }
 
