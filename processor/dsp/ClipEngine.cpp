@@ -1512,7 +1512,7 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
     const auto inputs = detector.run (chL, chR, numSamples, filteredL, filteredR, envL, envR, slewL, slewR);
     storeDetector (detector);
 
-    // Pass 2: each channel's shaper over the whole block.
+    // Pass 2: each channel divided by the ceiling and driven, then the shapers over the whole block.
     const auto m = juce::jlimit (-0.05f, 0.05f, settings.stereoMismatch);
     const auto push = juce::jlimit (0.0f, 8.0f, settings.saturationPush);
     const auto numClipped = stereo ? 2 : 1;
@@ -1550,10 +1550,24 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
                 divide (k, juce::jmax (ceilingGains[hostIndex (k)], 1.0e-7f));
         }
 
-        if constexpr (std::is_same_v<Sample, float>)
-            if (driven)
-                ClipShapers::shapeBlock (mode, pushed, g, lists.envelope[ch].data(), lists.slew[ch].data(), numSamples,
-                                         shaperState[ch][mode], settings, lists.shaped[ch].data(), lists.scratch.data());
+    }
+
+    if constexpr (std::is_same_v<Sample, float>)
+    {
+        if (driven)
+        {
+            const auto channelOf = [&] (int ch)
+            {
+                return ClipShapers::ShaperChannel { lists.driven[ch].data(), lists.envelope[ch].data(), lists.slew[ch].data(),
+                                                    shaperState[ch][mode], lists.shaped[ch].data() };
+            };
+
+            if (stereo)
+                ClipShapers::shapeBlockPair (mode, channelOf (0), channelOf (1), intensity, numSamples, settings, lists.scratch.data());
+            else
+                ClipShapers::shapeBlock (mode, lists.driven[0].data(), intensity, lists.envelope[0].data(), lists.slew[0].data(), numSamples,
+                                         shaperState[0][mode], settings, lists.shaped[0].data(), lists.scratch.data());
+        }
     }
 
     // Pass 3: tone filters, wet mix, DC blend, the ceiling and the gain reduction, with the

@@ -14,6 +14,10 @@
 // the same float constants and settings in double: those promotions are meant.
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
 
+// The eight-lane runs are built for AVX2 and take their helpers and stage lambdas in whole
+// (flatten), so no eight-lane value is ever passed the way the note about the old ABI concerns.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace ClipShapers
 {
     namespace
@@ -47,8 +51,8 @@ namespace ClipShapers
 
         // e^2|v| - 1 with the sign of v (range reduction to |r| <= ln2 / 2 and a Taylor series),
         // for one float or lanes of them: the same arithmetic either way, without branches or
-        // library calls. tanh v is this e over |e| + 2; Tube, Diode and FET take it as it is, to
-        // bring their tanh fractions over one divide. The shapers only pass finite values.
+        // library calls. tanh v is this e over |e| + 2; Tube, Diode, FET and Crush take it as it
+        // is, to bring their tanh fractions over one divide. The shapers only pass finite values.
         template <typename T>
         [[gnu::always_inline]] inline void growInPlace (T& v) noexcept
         {
@@ -242,7 +246,7 @@ namespace ClipShapers
         }
 
 #if defined(__x86_64__)
-        using Float8 = float __attribute__ ((vector_size (32)));
+        using Lanes::Float8;
 
         // Step over n values eight lanes at a time, for processors with AVX2. Without FMA every
         // multiply and add rounds as in the four-lane form, so either path gives the same bits.
@@ -334,7 +338,7 @@ namespace ClipShapers
             return (left * rightBelow - right * leftBelow) / (leftBelow * rightBelow);
         }
 
-        // asymmetricTanh's formula for one float or four, as Tube, Diode and FET run it.
+        // asymmetricTanh's formula for one float or four, as Tube, Diode, FET and Crush run it.
         template <typename T>
         [[gnu::always_inline]] inline T saturatorTanh (T x, T bias, T kPos, T kNeg) noexcept
         {
@@ -406,7 +410,7 @@ namespace ClipShapers
 
     namespace
     {
-        // Tube's, Diode's and FET's asymmetric tanh: the plug-in's floats take saturatorTanh,
+        // Tube's, Diode's, FET's and Crush's asymmetric tanh: the plug-in's floats take saturatorTanh,
         // the double reference asymmetricTanh.
         template <typename Sample>
         Sample saturatorShape (Sample x, Sample bias, Sample kPos, Sample kNeg) noexcept
@@ -574,7 +578,7 @@ namespace ClipShapers
                 }
 
                 const auto w = 0.2f + b;
-                return dcStep<Sample> ((1.0f - w) * asymmetricTanh<Sample> (v - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g) + w * Xc,
+                return dcStep<Sample> ((1.0f - w) * saturatorShape<Sample> (v - bias, bias, 5.0f + 7.0f * g, 8.0f + 9.0f * g) + w * Xc,
                                state, s.dcCoefficient);
             }
         }
@@ -654,6 +658,10 @@ namespace ClipShapers
         inline float clampOf (float v, float lo, float hi) noexcept { return std::clamp (v, lo, hi); }
         inline Float4 maxOf (Float4 v, float lo) noexcept { return Lanes::max4 (v, lo); }
         inline Float4 clampOf (Float4 v, float lo, float hi) noexcept { return Lanes::clamp4 (v, lo, hi); }
+#if defined(__x86_64__)
+        [[gnu::always_inline]] inline Float8 maxOf (Float8 v, float lo) noexcept { return Lanes::max8 (v, lo); }
+        [[gnu::always_inline]] inline Float8 clampOf (Float8 v, float lo, float hi) noexcept { return Lanes::clamp8 (v, lo, hi); }
+#endif
 
         template <typename T>
         void AsymmetricRun::set (int i, T x, T bias, T kPos, T kNeg) noexcept
@@ -1045,6 +1053,9 @@ namespace ClipShapers
         // |v| for one float or four lanes: the sign bit cleared, as std::abs does.
         inline float magnitudeOf (float v) noexcept { return std::abs (v); }
         inline Float4 magnitudeOf (Float4 v) noexcept { return Lanes::abs4 (v); }
+#if defined(__x86_64__)
+        [[gnu::always_inline]] inline Float8 magnitudeOf (Float8 v) noexcept { return Lanes::abs8 (v); }
+#endif
 
 
         // One value in every lane, as it is (no arithmetic, so a -0 stays -0).
@@ -1059,6 +1070,9 @@ namespace ClipShapers
 
         inline float laneOf (float v, int) noexcept { return v; }
         inline float laneOf (Float4 v, int lane) noexcept { return v[lane]; }
+#if defined(__x86_64__)
+        [[gnu::always_inline]] inline float laneOf (Float8 v, int lane) noexcept { return v[lane]; }
+#endif
 
         // A memory stepped through the lanes of one group in order: step (lane) returns the
         // memory's value after that sample, and the values come back as lanes through a small
@@ -1072,29 +1086,36 @@ namespace ClipShapers
             }
             else
             {
-                alignas (16) float values[4];
+                constexpr int width = static_cast<int> (sizeof (T) / sizeof (float));
+                alignas (sizeof (T)) float values[width];
 
-                for (int lane = 0; lane < 4; ++lane)
+                for (int lane = 0; lane < width; ++lane)
                     values[lane] = step (lane);
 
                 return load<T> (values);
             }
         }
 
-        // Three stages (fn (T {}, i) as in inLanes) run over stretches of 32 samples in one loop:
-        // the lead stage on stretch j + 2, the middle on j + 1 and the trail on j, each reading
-        // what the stage before left a stretch earlier. The stages' chains of dependent
-        // operations (a tanh, a memory stepped sample by sample) then overlap instead of taking
-        // turns, while each stage still meets its samples in order.
-        template <typename Lead, typename Middle, typename Trail>
-        void threeStageStretches (int n, Lead&& lead, Middle&& middle, Trail&& trail) noexcept
+        // Three stages (fn (T {}, i) as in inLanes, a Group of lanes at a time) run over stretches
+        // of 32 samples in one loop: the lead stage on stretch j + 2, the middle on j + 1 and the
+        // trail on j, each reading what the stage before left a stretch earlier. The stages'
+        // chains of dependent operations (a tanh, a memory stepped sample by sample) then overlap
+        // instead of taking turns, while each stage still meets its samples in order.
+        constexpr int stretchLength = 32;
+
+        template <typename Group = Float4, typename Lead, typename Middle, typename Trail>
+        [[gnu::always_inline]] inline void threeStageStretches (int n, Lead&& lead, Middle&& middle, Trail&& trail) noexcept
         {
-            constexpr int stretch = 32;
+            constexpr int stretch = stretchLength;
+            constexpr int width = static_cast<int> (sizeof (Group) / sizeof (float));
             const auto stretches = (n + stretch - 1) / stretch;
             const auto countOf = [=] (int j) { return j < 0 || j >= stretches ? 0 : std::min (stretch, n - j * stretch); };
 
             const auto rest = [] (auto&& stage, int from, int done, int count)
             {
+                for (; done + width <= count; done += width)
+                    stage (Group {}, from + done);
+
                 for (; done + 4 <= count; done += 4)
                     stage (Float4 {}, from + done);
 
@@ -1106,14 +1127,14 @@ namespace ClipShapers
             {
                 const auto leadCount = countOf (j + 2), middleCount = countOf (j + 1), trailCount = countOf (j);
                 const auto leadFrom = (j + 2) * stretch, middleFrom = (j + 1) * stretch, trailFrom = j * stretch;
-                const auto together = std::min ({ leadCount, middleCount, trailCount }) / 4 * 4;
+                const auto together = std::min ({ leadCount, middleCount, trailCount }) / width * width;
                 int i = 0;
 
-                for (; i < together; i += 4)
+                for (; i < together; i += width)
                 {
-                    lead (Float4 {}, leadFrom + i);
-                    middle (Float4 {}, middleFrom + i);
-                    trail (Float4 {}, trailFrom + i);
+                    lead (Group {}, leadFrom + i);
+                    middle (Group {}, middleFrom + i);
+                    trail (Group {}, trailFrom + i);
                 }
 
                 rest (lead, leadFrom, i, leadCount);
@@ -1127,6 +1148,13 @@ namespace ClipShapers
         void tanhInPlace (float* values, int i) noexcept
         {
             store (values + i, tanhLanes (load<T> (values + i)));
+        }
+
+        // The saturatorGrowth of the values at i, one or four as T says.
+        template <typename T>
+        [[gnu::always_inline]] inline void growInPlace (float* values, int i) noexcept
+        {
+            store (values + i, saturatorGrowth (load<T> (values + i)));
         }
 
         // The fused runs below come twice, for plain x86-64 and for AVX2 (see Lanes.h).
@@ -1241,100 +1269,190 @@ namespace ClipShapers
             return state;
         }
 
-        // Crush: the long memory stepped through each group's lanes with the tanh arguments, their
-        // tanh, then the rest with the DC step stepped through the lanes, overlapped over
-        // stretches. Its tanh slopes depend on g alone: a run with g standing still takes their
-        // tanh once and only the two arguments that move with the signal per sample.
-        template <bool steady, bool memoryOn>
-        BRISKOTANE_ALSO_FOR_AVX2 __attribute__ ((flatten)) ShaperState crushRun (const float* X, const float* gs, const float* envelope, int n,
-                                                        ShaperState state, const ShaperSettings& s, float* out,
-                                                        float* scratch) noexcept
+        // fn (std::integral_constant<int, c> {}) for each channel c below channels: the index is
+        // known when compiling, so each channel's memories stay in registers of their own.
+        template <int channels, typename Fn>
+        [[gnu::always_inline]] inline void forChannels (Fn&& fn) noexcept
         {
-            auto* shaped = scratch;
-            auto* offsets = scratch + n;
-            auto* slopes = scratch + 2 * n;
-            auto* plusSlopes = scratch + 3 * n;
+            [&]<int... c> (std::integer_sequence<int, c...>) { (fn (std::integral_constant<int, c> {}), ...); }(std::make_integer_sequence<int, channels> {});
+        }
+
+        // One channel of a fused run: its lists and, while the run goes, its memories.
+        struct RunChannel
+        {
+            const float* X;
+            const float* envelope;
+            float* out;
+            ShaperState state;
+        };
+
+        // Crush: the long memory stepped through each group's lanes with the tanh arguments, their
+        // growth, then saturatorTanh's one divide and the rest with the DC step stepped through
+        // the lanes, overlapped over stretches; with two channels both go through each stage in
+        // turn, so four chains of dependent steps overlap instead of two. Its slopes depend on g
+        // alone: a run with g standing still takes their tanh once and grows only the two
+        // arguments that move with the signal per sample. The stages meet in a ring of three
+        // stretches per list, small enough to stay on the stack.
+        template <typename Group, bool steady, bool memoryOn, int channels>
+        [[gnu::always_inline]] inline std::array<ShaperState, channels> crushRunIn (std::array<RunChannel, channels> ch, const float* gs, int n,
+                                                                                     const ShaperSettings& s) noexcept
+        {
+            constexpr int ring = 3 * stretchLength;
+            alignas (16) float shaped[channels][ring], offsets[channels][ring], slopes[channels][ring], plusSlopes[channels][ring];
             const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
             const auto steadyPlus = maxOf (5.0f + 7.0f * gs[0], 0.05f);
-            const auto steadyTanhPlus = maxOf (tanhOf (steadyPlus), 0.05f);
-            const auto steadyTanhMinus = maxOf (tanhOf (maxOf (8.0f + 9.0f * gs[0], 0.05f)), 0.05f);
+            const auto steadyTanhPlus = slopeTanh (saturatorGrowth (steadyPlus));
+            const auto steadyTanhMinus = slopeTanh (saturatorGrowth (maxOf (8.0f + 9.0f * gs[0], 0.05f)));
             const auto steadyKeep = 0.99f - 0.03f * gs[0]; // the memory's keep as one scalar: no lane to pick out per step
-            auto mem = state[longMemory];
-            auto dcIn = state[dcStepInput];
-            auto dcOut = state[dcStepOutput];
+            float mem[channels], dcIn[channels], dcOut[channels];
 
-            threeStageStretches (
+            forChannels<channels> ([&] (auto c)
+                                   {
+                                       mem[c] = ch[c].state[longMemory];
+                                       dcIn[c] = ch[c].state[dcStepInput];
+                                       dcOut[c] = ch[c].state[dcStepOutput];
+                                   });
+
+            threeStageStretches<Group> (
                 n,
                 [&] (auto zero, int i)
                 {
                     using T = decltype (zero);
+                    const auto at = i % ring;
                     const auto g = load<T> (gs + i);
-                    const auto x = load<T> (X + i);
-                    const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
-                    const T bias = (s.staticBias ? 0.09f + 0.12f * g : zero) + (s.dynBias ? (0.02f + 0.055f * g) * Z : zero);
-                    T v = x + bias + magnitudeOf (x) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : zero));
-
-                    if constexpr (memoryOn)
-                    {
-                        const T c2 = 0.99f - 0.03f * g;
-                        const T in = (1.0f - c2) * v;
-                        const T mems = stepThroughLanes<T> ([&] (int lane) { return mem = laneOf (in, lane) + (steady ? steadyKeep : laneOf (c2, lane)) * mem; });
-                        v += (0.05f + 0.18f * g) * mems;
-                    }
-
                     const T kPlus = steady ? zero + steadyPlus : maxOf (5.0f + 7.0f * g, 0.05f);
-                    const T u = (v - bias) + bias;
-                    const auto positive = u >= 0.0f;
-                    const T k = positive ? kPlus : maxOf (8.0f + 9.0f * g, 0.05f);
-                    store (shaped + i, k * u);
-                    store (offsets + i, kPlus * bias);
+                    const T kMinus = maxOf (8.0f + 9.0f * g, 0.05f);
 
-                    if constexpr (steady)
-                    {
-                        store (slopes + i, positive ? zero + steadyTanhPlus : zero + steadyTanhMinus);
-                    }
-                    else
-                    {
-                        store (slopes + i, k);
-                        store (plusSlopes + i, kPlus);
-                    }
+                    forChannels<channels> ([&] (auto c)
+                                           {
+                                               const auto x = load<T> (ch[c].X + i);
+                                               const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
+                                               const T bias = (s.staticBias ? 0.09f + 0.12f * g : zero) + (s.dynBias ? (0.02f + 0.055f * g) * Z : zero);
+                                               T v = x + bias + magnitudeOf (x) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : zero));
+
+                                               if constexpr (memoryOn)
+                                               {
+                                                   const T c2 = 0.99f - 0.03f * g;
+                                                   const T in = (1.0f - c2) * v;
+                                                   auto& m = mem[c];
+                                                   const T mems = stepThroughLanes<T> ([&] (int lane) { return m = laneOf (in, lane) + (steady ? steadyKeep : laneOf (c2, lane)) * m; });
+                                                   v += (0.05f + 0.18f * g) * mems;
+                                               }
+
+                                               const T u = (v - bias) + bias;
+                                               const T k = u >= 0.0f ? kPlus : kMinus;
+                                               store (shaped[c] + at, T (k * u));
+                                               store (offsets[c] + at, T (kPlus * bias));
+                                               store (slopes[c] + at, k);
+
+                                               if constexpr (! steady)
+                                                   store (plusSlopes[c] + at, kPlus);
+                                           });
                 },
                 [&] (auto zero, int i)
                 {
                     using T = decltype (zero);
-                    tanhInPlace<T> (shaped, i);
-                    tanhInPlace<T> (offsets, i);
+                    const auto at = i % ring;
 
-                    if constexpr (! steady)
-                    {
-                        tanhInPlace<T> (slopes, i);
-                        tanhInPlace<T> (plusSlopes, i);
-                    }
+                    forChannels<channels> ([&] (auto c)
+                                           {
+                                               growInPlace<T> (shaped[c], at);
+                                               growInPlace<T> (offsets[c], at);
+
+                                               if constexpr (! steady)
+                                               {
+                                                   growInPlace<T> (slopes[c], at);
+                                                   growInPlace<T> (plusSlopes[c], at);
+                                               }
+                                           });
                 },
                 [&] (auto zero, int i)
                 {
                     using T = decltype (zero);
+                    const auto at = i % ring;
                     const auto g = load<T> (gs + i);
-                    const T tk = steady ? load<T> (slopes + i) : maxOf (load<T> (slopes + i), 0.05f);
-                    const T tkPlus = steady ? zero + steadyTanhPlus : maxOf (load<T> (plusSlopes + i), 0.05f);
-                    const T shapedValue = load<T> (shaped + i) / tk - load<T> (offsets + i) / tkPlus;
                     const T w = 0.2f + 0.35f * g;
-                    const T stepIn = clampOf ((1.0f - w) * shapedValue + w * clampOf (load<T> (X + i), -1.0f, 1.0f), -1.0f, 1.0f);
 
-                    // The DC step, as dcStep takes each clamped value.
-                    store (out + i, stepThroughLanes<T> ([&] (int lane)
-                                                         {
-                                                             const auto v = laneOf (stepIn, lane);
-                                                             dcOut = s.dcCoefficient * dcOut + (v - dcIn);
-                                                             dcIn = v;
-                                                             return dcOut;
-                                                         }));
+                    forChannels<channels> ([&] (auto c)
+                                           {
+                                               SlopeTanh<T> tk, tkPlus;
+
+                                               if constexpr (steady)
+                                               {
+                                                   const auto plus = load<T> (slopes[c] + at) == steadyPlus;
+                                                   tk = { plus ? zero + steadyTanhPlus.over : zero + steadyTanhMinus.over,
+                                                          plus ? zero + steadyTanhPlus.under : zero + steadyTanhMinus.under };
+                                                   tkPlus = { zero + steadyTanhPlus.over, zero + steadyTanhPlus.under };
+                                               }
+                                               else
+                                               {
+                                                   tk = slopeTanh (load<T> (slopes[c] + at));
+                                                   tkPlus = slopeTanh (load<T> (plusSlopes[c] + at));
+                                               }
+
+                                               const T shapedValue = saturatorFromGrowth (load<T> (shaped[c] + at), tk, load<T> (offsets[c] + at), tkPlus);
+                                               const T stepIn = clampOf ((1.0f - w) * shapedValue + w * clampOf (load<T> (ch[c].X + i), -1.0f, 1.0f), -1.0f, 1.0f);
+
+                                               // The DC step, as dcStep takes each clamped value.
+                                               auto& held = dcOut[c];
+                                               auto& last = dcIn[c];
+                                               store (ch[c].out + i, stepThroughLanes<T> ([&] (int lane)
+                                                                                          {
+                                                                                              const auto v = laneOf (stepIn, lane);
+                                                                                              held = s.dcCoefficient * held + (v - last);
+                                                                                              last = v;
+                                                                                              return held;
+                                                                                          }));
+                                           });
                 });
 
-            state[longMemory] = mem;
-            state[dcStepInput] = dcIn;
-            state[dcStepOutput] = dcOut;
-            return state;
+            std::array<ShaperState, channels> states;
+
+            forChannels<channels> ([&] (auto c)
+                                   {
+                                       states[c] = ch[c].state;
+                                       states[c][longMemory] = mem[c];
+                                       states[c][dcStepInput] = dcIn[c];
+                                       states[c][dcStepOutput] = dcOut[c];
+                                   });
+
+            return states;
+        }
+
+        // Crush four lanes at a time, and eight for processors with AVX2 (the same arithmetic on
+        // each lane, so the same bits).
+        template <bool steady, bool memoryOn, int channels>
+        __attribute__ ((flatten)) std::array<ShaperState, channels> crushRun (std::array<RunChannel, channels> ch, const float* gs, int n,
+                                                                          const ShaperSettings& s) noexcept
+        {
+            return crushRunIn<Float4, steady, memoryOn, channels> (ch, gs, n, s);
+        }
+
+#if defined(__x86_64__)
+        template <bool steady, bool memoryOn, int channels>
+        [[gnu::target ("avx2")]] __attribute__ ((flatten)) std::array<ShaperState, channels> crushRunWide (std::array<RunChannel, channels> ch, const float* gs,
+                                                                                                          int n, const ShaperSettings& s) noexcept
+        {
+            return crushRunIn<Float8, steady, memoryOn, channels> (ch, gs, n, s);
+        }
+#endif
+
+        // The Crush run that fits the chunk: g standing still or moving, memory on or off.
+        template <int channels>
+        std::array<ShaperState, channels> crushRunFor (std::array<RunChannel, channels> ch, const float* gs, int n, const ShaperSettings& s) noexcept
+        {
+            const auto steady = ! movesWithin (gs, n);
+#if defined(__x86_64__)
+            if (hasWideLanes)
+            {
+                const auto run = steady ? (s.memory ? crushRunWide<true, true, channels> : crushRunWide<true, false, channels>)
+                                        : (s.memory ? crushRunWide<false, true, channels> : crushRunWide<false, false, channels>);
+                return run (ch, gs, n, s);
+            }
+#endif
+            const auto run = steady ? (s.memory ? crushRun<true, true, channels> : crushRun<true, false, channels>)
+                                    : (s.memory ? crushRun<false, true, channels> : crushRun<false, false, channels>);
+            return run (ch, gs, n, s);
         }
     } // namespace
 
@@ -1565,12 +1683,7 @@ namespace ClipShapers
                 }
 
                 case 9: // Crush
-                {
-                    const auto steady = ! movesWithin (gs, n);
-                    const auto run = steady ? (s.memory ? crushRun<true, true> : crushRun<true, false>)
-                                            : (s.memory ? crushRun<false, true> : crushRun<false, false>);
-                    return run (X, gs, envelope, n, state, s, out, scratch);
-                }
+                    return crushRunFor<1> ({ RunChannel { X, envelope, out, state } }, gs, n, s)[0];
 
                 case 3: // Tape
                     return tapeRun (X, gs, n, state, s, out, scratch);
@@ -1588,6 +1701,23 @@ namespace ClipShapers
                      ShaperState& state, const ShaperSettings& settings, float* out, float* scratch) noexcept
     {
         state = shapeRun (mode, X, g, envelope, slew, n, state, settings, out, scratch);
+    }
+
+    void shapeBlockPair (int mode, const ShaperChannel& left, const ShaperChannel& right, const float* g, int n,
+                         const ShaperSettings& settings, float* scratch) noexcept
+    {
+        if (n > 0 && std::clamp (mode, 0, numModes - 1) == 9)
+        {
+            const auto states = crushRunFor<2> ({ RunChannel { left.X, left.envelope, left.out, left.state },
+                                                  RunChannel { right.X, right.envelope, right.out, right.state } },
+                                                g, n, settings);
+            left.state = states[0];
+            right.state = states[1];
+            return;
+        }
+
+        for (const auto* channel : { &left, &right })
+            shapeBlock (mode, channel->X, g, channel->envelope, channel->slew, n, channel->state, settings, channel->out, scratch);
     }
 } // namespace ClipShapers
 

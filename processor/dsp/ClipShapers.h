@@ -74,4 +74,20 @@ namespace ClipShapers
     // holds at least 4 n floats.
     void shapeBlock (int mode, const float* X, const float* g, const float* envelope, const float* slew, int n,
                      ShaperState& state, const ShaperSettings& settings, float* out, float* scratch) noexcept;
+
+    // One channel of a stereo block for shapeBlockPair.
+    struct ShaperChannel
+    {
+        const float* X;
+        const float* envelope;
+        const float* slew;
+        ShaperState& state;
+        float* out;
+    };
+
+    // shapeBlock on both channels of a block that share the intensity g; each channel comes out
+    // exactly as shapeBlock gives it. Modes whose memories step sample by sample run the two
+    // channels through one loop, so the two channels' chains of dependent steps overlap.
+    void shapeBlockPair (int mode, const ShaperChannel& left, const ShaperChannel& right, const float* g, int n,
+                         const ShaperSettings& settings, float* scratch) noexcept;
 } // namespace ClipShapers

@@ -56,4 +56,36 @@ namespace Lanes
         std::memcpy (&v, &bits, sizeof (v));
         return v;
     }
+
+#if defined(__x86_64__)
+    // Eight lanes of one 32-byte register, for code built for AVX2: a function built for it
+    // takes these in (see ClipShapers), and every helper below is written in plain vector
+    // arithmetic so that it can be taken into such a function whatever it was built for. Each
+    // gives on every lane exactly what its four-lane form gives.
+    using Float8 = float __attribute__ ((vector_size (32)));
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Wpsabi" // these are always taken in whole, never called
+    using Int8 = std::int32_t __attribute__ ((vector_size (32)));
+
+    [[gnu::always_inline]] inline Float8 splat8 (float x) noexcept { return Float8 { x, x, x, x, x, x, x, x }; }
+
+    // lo > v ? lo : v on every lane, as maxps (lo, v) above.
+    [[gnu::always_inline]] inline Float8 max8 (Float8 v, float lo) noexcept { return splat8 (lo) > v ? splat8 (lo) : v; }
+
+    [[gnu::always_inline]] inline Float8 clamp8 (Float8 v, float lo, float hi) noexcept
+    {
+        const auto floored = max8 (v, lo);
+        return splat8 (hi) < floored ? splat8 (hi) : floored;
+    }
+
+    [[gnu::always_inline]] inline Float8 abs8 (Float8 v) noexcept
+    {
+        Int8 bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        bits &= 0x7fffffff;
+        std::memcpy (&v, &bits, sizeof (v));
+        return v;
+    }
+    #pragma GCC diagnostic pop
+#endif
 } // namespace Lanes

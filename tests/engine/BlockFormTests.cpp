@@ -245,6 +245,84 @@ TEST (ShaperBlock, EveryModeMatchesShapeModeSampleBySampleBitForBit)
     }
 }
 
+// The stereo form runs both channels through one loop; each must still come out exactly as
+// shapeMode gives it alone, with its own input, detector lists and memories.
+TEST (ShaperBlock, BothChannelsTogetherMatchShapeModeChannelByChannelBitForBit)
+{
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> input (-3.0f, 3.0f), unit (0.0f, 1.0f), envelope (-0.2f, 1.3f);
+
+    for (const bool togglesOn : { true, false })
+    {
+        ClipShapers::ShaperSettings settings;
+        settings.memory = settings.slew = settings.staticBias = settings.dynBias = settings.transient = togglesOn;
+        settings.rectifierAmount = 0.3f;
+        settings.transientAmount = 2.5f;
+        settings.dcCoefficient = 0.995f;
+
+        for (int mode = 0; mode < ClipShapers::numModes; ++mode)
+        {
+            for (const int n : { 1, 7, 64, 129, 517 })
+            {
+                for (const bool steadyIntensity : { true, false })
+                {
+                    struct Channel
+                    {
+                        std::vector<float> X, env, slew, out;
+                        ClipShapers::ShaperState blockState, sampleState;
+                    };
+
+                    const auto size = (size_t) n;
+                    std::vector<float> g (size), scratch (4 * size);
+                    const auto g0 = unit (rng);
+
+                    for (auto& v : g)
+                        v = steadyIntensity ? g0 : unit (rng);
+
+                    Channel channels[2];
+
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        auto& c = channels[ch];
+                        c.X.resize (size), c.env.resize (size), c.slew.resize (size), c.out.resize (size);
+
+                        for (size_t i = 0; i < size; ++i)
+                        {
+                            c.X[i] = input (rng);
+                            c.env[i] = envelope (rng);
+                            c.slew[i] = 0.3f * unit (rng);
+                        }
+
+                        c.blockState = { 0.1f * (float) (ch + 1), -0.2f, 0.05f, 0.3f, -0.1f * (float) (ch + 1) };
+                        c.sampleState = c.blockState;
+                    }
+
+                    const auto shaperChannel = [] (Channel& c)
+                    { return ClipShapers::ShaperChannel { c.X.data(), c.env.data(), c.slew.data(), c.blockState, c.out.data() }; };
+
+                    ClipShapers::shapeBlockPair (mode, shaperChannel (channels[0]), shaperChannel (channels[1]), g.data(), n, settings,
+                                                 scratch.data());
+
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        auto& c = channels[ch];
+
+                        for (size_t i = 0; i < size; ++i)
+                        {
+                            const auto expected = ClipShapers::shapeMode (mode, c.X[i], g[i], c.env[i], c.slew[i], c.sampleState, settings);
+                            ASSERT_EQ (bitsOf (c.out[i]), bitsOf (expected))
+                                << "toggles " << togglesOn << ", mode " << mode << ", length " << n << ", channel " << ch << ", sample " << i;
+                        }
+
+                        for (size_t s = 0; s < c.blockState.size(); ++s)
+                            EXPECT_EQ (bitsOf (c.blockState[s]), bitsOf (c.sampleState[s])) << "mode " << mode << ", channel " << ch << ", memory " << s;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Silence after a negative tail leaves -0 in the memories; the block form must keep the sign of
 // a zero exactly as the one-sample form does, or a zero output flips sign between the two.
 TEST (ShaperBlock, NegativeZerosInMemoriesAndInputKeepTheirSignAsSampleBySample)
