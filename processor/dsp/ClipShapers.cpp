@@ -3,6 +3,7 @@
 #include "Lanes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -207,13 +208,7 @@ namespace ClipShapers
 
         inline double atanOf (double v) noexcept { return std::atan (v); }
 
-        // The growth, tanh and atan over a block in place, as named steps for blockInPlace.
-        struct GrowthStep
-        {
-            template <typename T>
-            [[gnu::always_inline]] static void apply (T& v) noexcept { growInPlace (v); }
-        };
-
+        // The tanh and atan over a block in place, as named steps for blockInPlace.
         struct TanhStep
         {
             template <typename T>
@@ -257,12 +252,23 @@ namespace ClipShapers
         }
 
         // Asked once when the plug-in loads, so the audio thread only reads a flag.
-        const bool hasWideLanes = []
+        const bool processorHasWideLanes = []
         {
             __builtin_cpu_init();
             return __builtin_cpu_supports ("avx2") != 0;
         }();
 #endif
+
+        std::atomic<bool> wideLanesAllowed { true };
+
+        bool useWideLanes() noexcept
+        {
+#if defined(__x86_64__)
+            return processorHasWideLanes && wideLanesAllowed.load (std::memory_order_relaxed);
+#else
+            return false;
+#endif
+        }
 
         // Step over n values in place: eight lanes at a time where the processor has them,
         // otherwise four, then the rest one by one.
@@ -270,7 +276,7 @@ namespace ClipShapers
         void blockInPlace (float* values, int n) noexcept
         {
 #if defined(__x86_64__)
-            if (hasWideLanes)
+            if (useWideLanes())
                 return blockInPlaceWide<Step> (values, n);
 #endif
             stepInLanes<Float4, Step> (values, n);
@@ -278,7 +284,6 @@ namespace ClipShapers
 
         void tanhBlock (float* values, int n) noexcept { blockInPlace<TanhStep> (values, n); }
         void atanBlock (float* values, int n) noexcept { blockInPlace<AtanStep> (values, n); }
-        void saturatorGrowthBlock (float* values, int n) noexcept { blockInPlace<GrowthStep> (values, n); }
 
         // The four tanh arguments of asymmetricTanh, and its result from their tanh values.
         template <typename Sample>
@@ -724,131 +729,6 @@ namespace ClipShapers
             T x, bias, kPos, kNeg;
         };
 
-        // saturatorTanh over a run in passes: input (T {}, i) gives sample i's inputs, four at a
-        // time; their four saturatorGrowth arguments go into the quarters of scratch, through
-        // the growth four lanes at a time, and shaped (T {}, i, value) receives each result.
-        struct SaturatorPasses
-        {
-            float* ku;
-            float* k;
-            float* kpBias;
-            float* kp;
-            int n;
-
-            SaturatorPasses (float* scratch, int count) noexcept
-                : ku (scratch), k (scratch + count), kpBias (scratch + 2 * count), kp (scratch + 3 * count), n (count)
-            {
-            }
-
-            template <typename Input>
-            void prepare (Input&& input) noexcept
-            {
-                inLanes (n, [&] (auto zero, int i)
-                         {
-                             using T = decltype (zero);
-                             const SaturatorInput<T> in = input (zero, i);
-                             const T kPlus = maxOf (in.kPos, 0.05f);
-                             const T kMinus = maxOf (in.kNeg, 0.05f);
-                             const T u = in.x + in.bias;
-                             const T kk = u >= 0.0f ? kPlus : kMinus;
-                             store (ku + i, T (kk * u));
-                             store (k + i, kk);
-                             store (kpBias + i, T (kPlus * in.bias));
-                             store (kp + i, kPlus);
-                         });
-
-                saturatorGrowthBlock (ku, 4 * n);
-            }
-
-            template <typename T>
-            T result (int i) const noexcept
-            {
-                return saturatorFromGrowth (load<T> (ku + i), slopeTanh (load<T> (k + i)), load<T> (kpBias + i), slopeTanh (load<T> (kp + i)));
-            }
-        };
-
-        // Tube, Diode and FET after their formula: each value limited to +-1, then the DC step.
-        // shape (T {}, i) gives sample i's value, four at a time and the rest one by one; the DC
-        // step's chain of one four runs in the loop that shapes the next, so the two overlap.
-        template <typename Shape>
-        void saturatorRun (int n, ShaperState& state, float dcCoefficient, float* out, Shape&& shape) noexcept
-        {
-            auto in = state[dcStepInput];
-            auto held = state[dcStepOutput];
-
-            const auto step = [&] (float v)
-            {
-                held = dcCoefficient * held + (v - in);
-                in = v;
-                return held;
-            };
-
-            int i = 0;
-
-            for (; i + 4 <= n; i += 4)
-            {
-                const auto v = clampOf (shape (Float4 {}, i), -1.0f, 1.0f);
-                out[i] = step (v[0]);
-                out[i + 1] = step (v[1]);
-                out[i + 2] = step (v[2]);
-                out[i + 3] = step (v[3]);
-            }
-
-            for (; i < n; ++i)
-                out[i] = step (clampOf (shape (0.0f, i), -1.0f, 1.0f));
-
-            state[dcStepInput] = in;
-            state[dcStepOutput] = held;
-        }
-
-        // Diode's two slopes at one intensity with their tanh, for runs where g stands still:
-        // only ku and kpBias go through the growth, into the first half of scratch, and k
-        // (which slope each sample took) into the third quarter.
-        struct DiodeSteady
-        {
-            float kPlus, kMinus;
-            SlopeTanh<float> tanhPlus, tanhMinus;
-            float* ku;
-            float* kpBias;
-            float* k;
-            int n;
-
-            DiodeSteady (float g, float* scratch, int count) noexcept
-                : kPlus (std::max (5.0f + 5.5f * g, 0.05f)),
-                  kMinus (std::max (7.5f + 7.0f * g, 0.05f)),
-                  tanhPlus (slopeTanh (saturatorGrowth (kPlus))),
-                  tanhMinus (slopeTanh (saturatorGrowth (kMinus))),
-                  ku (scratch), kpBias (scratch + count), k (scratch + 2 * count), n (count)
-            {
-            }
-
-            template <typename Bias>
-            void prepare (const float* X, Bias&& bias) noexcept
-            {
-                inLanes (n, [&] (auto zero, int i)
-                         {
-                             using T = decltype (zero);
-                             const T b = bias (zero, i);
-                             const T u = load<T> (X + i) + b;
-                             const T kk = u >= 0.0f ? zero + kPlus : zero + kMinus;
-                             store (ku + i, T (kk * u));
-                             store (k + i, kk);
-                             store (kpBias + i, T (kPlus * b));
-                         });
-
-                saturatorGrowthBlock (ku, 2 * n);
-            }
-
-            template <typename T>
-            T result (int i) const noexcept
-            {
-                const auto plus = load<T> (k + i) == kPlus;
-                const T zero {};
-                const SlopeTanh<T> tk { plus ? zero + tanhPlus.over : zero + tanhMinus.over, plus ? zero + tanhPlus.under : zero + tanhMinus.under };
-                return saturatorFromGrowth (load<T> (ku + i), tk, load<T> (kpBias + i), SlopeTanh<T> { zero + tanhPlus.over, zero + tanhPlus.under });
-            }
-        };
-
         // Tape's coefficients for one intensity, worked out as shapeMode works them.
         struct TapeCoefficients
         {
@@ -1111,7 +991,7 @@ namespace ClipShapers
             const auto stretches = (n + stretch - 1) / stretch;
             const auto countOf = [=] (int j) { return j < 0 || j >= stretches ? 0 : std::min (stretch, n - j * stretch); };
 
-            const auto rest = [] (auto&& stage, int from, int done, int count)
+            const auto rest = [] (auto&& stage, int from, int done, int count) __attribute__ ((always_inline))
             {
                 for (; done + width <= count; done += width)
                     stage (Group {}, from + done);
@@ -1277,112 +1157,105 @@ namespace ClipShapers
             [&]<int... c> (std::integer_sequence<int, c...>) { (fn (std::integral_constant<int, c> {}), ...); }(std::make_integer_sequence<int, channels> {});
         }
 
-        // One channel of a fused run: its lists and, while the run goes, its memories.
+        // One channel of a fused run: its lists and memories.
         struct RunChannel
         {
             const float* X;
             const float* envelope;
+            const float* slew;
             float* out;
             ShaperState state;
         };
 
-        // Crush: the long memory stepped through each group's lanes with the tanh arguments, their
-        // growth, then saturatorTanh's one divide and the rest with the DC step stepped through
-        // the lanes, overlapped over stretches; with two channels both go through each stage in
-        // turn, so four chains of dependent steps overlap instead of two. Its slopes depend on g
-        // alone: a run with g standing still takes their tanh once and grows only the two
-        // arguments that move with the signal per sample. The stages meet in a ring of three
-        // stretches per list, small enough to stay on the stack.
-        template <typename Group, bool steady, bool memoryOn, int channels>
-        [[gnu::always_inline]] inline std::array<ShaperState, channels> crushRunIn (std::array<RunChannel, channels> ch, const float* gs, int n,
-                                                                                     const ShaperSettings& s) noexcept
+        // Tube, Diode, FET and Crush: saturatorTanh on each sample's inputs, a mix, the limit to
+        // +-1 and the DC step, in three stages overlapped over stretches: the inputs and the
+        // growth arguments, their growth, then the one divide, the mix and the DC step stepped
+        // through the lanes. With two channels both go through each stage in turn, so their
+        // chains of dependent steps (the DC steps, Crush's long memory) overlap too. The stages
+        // meet in a ring of three stretches per list, small enough to stay on the stack.
+        //
+        // input (zero, c, i, g) gives channel c's SaturatorInput at i, mix (shaped, c, i, g) the
+        // value before the limit; g is one float while it stands still (steady), else lanes.
+        // With fixedSlopes the slopes depend on g alone, so a steady run takes their tanh once
+        // and grows only the two arguments that move with the signal.
+        template <typename Group, bool steady, bool fixedSlopes, int channels, typename Input, typename Mix>
+        [[gnu::always_inline]] inline void saturatorStages (std::array<RunChannel, channels>& ch, const float* gs, int n, float dcCoefficient,
+                                                            SlopeTanh<float> tanhPlus, SlopeTanh<float> tanhMinus, float kPlusFixed,
+                                                            Input&& input, Mix&& mix) noexcept
         {
             constexpr int ring = 3 * stretchLength;
-            alignas (16) float shaped[channels][ring], offsets[channels][ring], slopes[channels][ring], plusSlopes[channels][ring];
-            const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
-            const auto steadyPlus = maxOf (5.0f + 7.0f * gs[0], 0.05f);
-            const auto steadyTanhPlus = slopeTanh (saturatorGrowth (steadyPlus));
-            const auto steadyTanhMinus = slopeTanh (saturatorGrowth (maxOf (8.0f + 9.0f * gs[0], 0.05f)));
-            const auto steadyKeep = 0.99f - 0.03f * gs[0]; // the memory's keep as one scalar: no lane to pick out per step
-            float mem[channels], dcIn[channels], dcOut[channels];
+            alignas (32) float ku[channels][ring], kpBias[channels][ring], slopes[channels][ring], plusSlopes[channels][ring];
+            float dcIn[channels], dcOut[channels];
 
             forChannels<channels> ([&] (auto c)
                                    {
-                                       mem[c] = ch[c].state[longMemory];
                                        dcIn[c] = ch[c].state[dcStepInput];
                                        dcOut[c] = ch[c].state[dcStepOutput];
                                    });
 
+            const auto intensityAt = [gs] (auto zero, int i) __attribute__ ((always_inline))
+            {
+                if constexpr (steady)
+                    return gs[0];
+                else
+                    return load<decltype (zero)> (gs + i);
+            };
+
             threeStageStretches<Group> (
                 n,
-                [&] (auto zero, int i)
+                [&] (auto zero, int i) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
                     const auto at = i % ring;
-                    const auto g = load<T> (gs + i);
-                    const T kPlus = steady ? zero + steadyPlus : maxOf (5.0f + 7.0f * g, 0.05f);
-                    const T kMinus = maxOf (8.0f + 9.0f * g, 0.05f);
+                    const auto g = intensityAt (zero, i);
 
                     forChannels<channels> ([&] (auto c)
                                            {
-                                               const auto x = load<T> (ch[c].X + i);
-                                               const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
-                                               const T bias = (s.staticBias ? 0.09f + 0.12f * g : zero) + (s.dynBias ? (0.02f + 0.055f * g) * Z : zero);
-                                               T v = x + bias + magnitudeOf (x) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : zero));
-
-                                               if constexpr (memoryOn)
-                                               {
-                                                   const T c2 = 0.99f - 0.03f * g;
-                                                   const T in = (1.0f - c2) * v;
-                                                   auto& m = mem[c];
-                                                   const T mems = stepThroughLanes<T> ([&] (int lane) { return m = laneOf (in, lane) + (steady ? steadyKeep : laneOf (c2, lane)) * m; });
-                                                   v += (0.05f + 0.18f * g) * mems;
-                                               }
-
-                                               const T u = (v - bias) + bias;
+                                               const SaturatorInput<T> in = input (zero, c, i, g);
+                                               const T kPlus = maxOf (in.kPos, 0.05f);
+                                               const T kMinus = maxOf (in.kNeg, 0.05f);
+                                               const T u = in.x + in.bias;
                                                const T k = u >= 0.0f ? kPlus : kMinus;
-                                               store (shaped[c] + at, T (k * u));
-                                               store (offsets[c] + at, T (kPlus * bias));
+                                               store (ku[c] + at, T (k * u));
+                                               store (kpBias[c] + at, T (kPlus * in.bias));
                                                store (slopes[c] + at, k);
 
-                                               if constexpr (! steady)
+                                               if constexpr (! fixedSlopes)
                                                    store (plusSlopes[c] + at, kPlus);
                                            });
                 },
-                [&] (auto zero, int i)
+                [&] (auto zero, int i) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
                     const auto at = i % ring;
 
                     forChannels<channels> ([&] (auto c)
                                            {
-                                               growInPlace<T> (shaped[c], at);
-                                               growInPlace<T> (offsets[c], at);
+                                               growInPlace<T> (ku[c], at);
+                                               growInPlace<T> (kpBias[c], at);
 
-                                               if constexpr (! steady)
+                                               if constexpr (! fixedSlopes)
                                                {
                                                    growInPlace<T> (slopes[c], at);
                                                    growInPlace<T> (plusSlopes[c], at);
                                                }
                                            });
                 },
-                [&] (auto zero, int i)
+                [&] (auto zero, int i) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
                     const auto at = i % ring;
-                    const auto g = load<T> (gs + i);
-                    const T w = 0.2f + 0.35f * g;
+                    const auto g = intensityAt (zero, i);
 
                     forChannels<channels> ([&] (auto c)
                                            {
                                                SlopeTanh<T> tk, tkPlus;
 
-                                               if constexpr (steady)
+                                               if constexpr (fixedSlopes)
                                                {
-                                                   const auto plus = load<T> (slopes[c] + at) == steadyPlus;
-                                                   tk = { plus ? zero + steadyTanhPlus.over : zero + steadyTanhMinus.over,
-                                                          plus ? zero + steadyTanhPlus.under : zero + steadyTanhMinus.under };
-                                                   tkPlus = { zero + steadyTanhPlus.over, zero + steadyTanhPlus.under };
+                                                   const auto plus = load<T> (slopes[c] + at) == kPlusFixed;
+                                                   tk = { plus ? zero + tanhPlus.over : zero + tanhMinus.over, plus ? zero + tanhPlus.under : zero + tanhMinus.under };
+                                                   tkPlus = { zero + tanhPlus.over, zero + tanhPlus.under };
                                                }
                                                else
                                                {
@@ -1390,69 +1263,177 @@ namespace ClipShapers
                                                    tkPlus = slopeTanh (load<T> (plusSlopes[c] + at));
                                                }
 
-                                               const T shapedValue = saturatorFromGrowth (load<T> (shaped[c] + at), tk, load<T> (offsets[c] + at), tkPlus);
-                                               const T stepIn = clampOf ((1.0f - w) * shapedValue + w * clampOf (load<T> (ch[c].X + i), -1.0f, 1.0f), -1.0f, 1.0f);
+                                               const T shaped = saturatorFromGrowth (load<T> (ku[c] + at), tk, load<T> (kpBias[c] + at), tkPlus);
+                                               const T stepIn = clampOf (T (mix (shaped, c, i, g)), -1.0f, 1.0f);
 
-                                               // The DC step, as dcStep takes each clamped value.
+                                               // The DC step, as dcStep takes each value.
                                                auto& held = dcOut[c];
                                                auto& last = dcIn[c];
                                                store (ch[c].out + i, stepThroughLanes<T> ([&] (int lane)
                                                                                           {
                                                                                               const auto v = laneOf (stepIn, lane);
-                                                                                              held = s.dcCoefficient * held + (v - last);
+                                                                                              held = dcCoefficient * held + (v - last);
                                                                                               last = v;
                                                                                               return held;
                                                                                           }));
                                            });
                 });
 
-            std::array<ShaperState, channels> states;
-
             forChannels<channels> ([&] (auto c)
                                    {
-                                       states[c] = ch[c].state;
-                                       states[c][longMemory] = mem[c];
-                                       states[c][dcStepInput] = dcIn[c];
-                                       states[c][dcStepOutput] = dcOut[c];
+                                       ch[c].state[dcStepInput] = dcIn[c];
+                                       ch[c].state[dcStepOutput] = dcOut[c];
                                    });
-
-            return states;
         }
 
-        // Crush four lanes at a time, and eight for processors with AVX2 (the same arithmetic on
-        // each lane, so the same bits).
-        template <bool steady, bool memoryOn, int channels>
-        __attribute__ ((flatten)) std::array<ShaperState, channels> crushRun (std::array<RunChannel, channels> ch, const float* gs, int n,
-                                                                          const ShaperSettings& s) noexcept
+        // The four modes on saturatorStages, with g standing still or moving.
+        template <typename Group, bool steady, int channels>
+        [[gnu::always_inline]] inline void saturatorModeIn (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n,
+                                                            const ShaperSettings& s) noexcept
         {
-            return crushRunIn<Float4, steady, memoryOn, channels> (ch, gs, n, s);
+            const SlopeTanh<float> none {};
+
+            // With fixed slopes: the floored slopes at the run's one g and their tanh.
+            const auto runFixed = [&] (float kPos, float kNeg, auto&& input, auto&& mix) __attribute__ ((always_inline))
+            {
+                const auto kPlus = maxOf (kPos, 0.05f);
+                saturatorStages<Group, steady, steady, channels> (ch, gs, n, s.dcCoefficient, slopeTanh (saturatorGrowth (kPlus)),
+                                                                  slopeTanh (saturatorGrowth (maxOf (kNeg, 0.05f))), kPlus, input, mix);
+            };
+
+            const auto unmixed = [] (auto shaped, auto, int, auto) __attribute__ ((always_inline)) { return shaped; };
+
+            switch (mode)
+            {
+                case 2: // Tube
+                    saturatorStages<Group, steady, false, channels> (
+                        ch, gs, n, s.dcCoefficient, none, none, 0.0f,
+                        [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
+                        {
+                            using T = decltype (zero);
+                            const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
+                            const T t = s.dynBias ? (0.12f + 0.25f * g) * Z : zero;
+                            const T bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : zero) + (s.staticBias ? 0.045f : 0.0f);
+                            return SaturatorInput<T> { load<T> (ch[c].X + i), bias, T (2.0f + 2.4f * g + t), T (2.8f + 3.6f * g + 1.35f * t) };
+                        },
+                        unmixed);
+                    return;
+
+                case 4: // Diode
+                {
+                    const auto input = [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
+                    {
+                        using T = decltype (zero);
+                        const auto a = 0.045f * g;
+                        const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
+                        const T bias = (s.dynBias ? (0.015f + a) * Z : zero) + (s.staticBias ? zero + (0.018f + 0.035f * g) : zero);
+                        return SaturatorInput<T> { load<T> (ch[c].X + i), bias, zero + (5.0f + 5.5f * g), zero + (7.5f + 7.0f * g) };
+                    };
+
+                    const auto mix = [&] (auto shaped, auto c, int i, auto g) __attribute__ ((always_inline))
+                    {
+                        using T = decltype (shaped);
+                        const auto w = 0.18f + 0.22f * g;
+                        return (1.0f - w) * shaped + w * clampOf (load<T> (ch[c].X + i), -1.0f, 1.0f);
+                    };
+
+                    if constexpr (steady)
+                        runFixed (5.0f + 5.5f * gs[0], 7.5f + 7.0f * gs[0], input, mix);
+                    else
+                        saturatorStages<Group, false, false, channels> (ch, gs, n, s.dcCoefficient, none, none, 0.0f, input, mix);
+
+                    return;
+                }
+
+                case 5: // FET
+                    saturatorStages<Group, steady, false, channels> (
+                        ch, gs, n, s.dcCoefficient, none, none, 0.0f,
+                        [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
+                        {
+                            using T = decltype (zero);
+                            const auto a = 0.045f * g, b = 0.35f * g, q = 4.0f * g;
+                            const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
+                            const T W = s.transient ? clampOf ((3.0f + 5.0f * g) * load<T> (ch[c].slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
+                            const T k = 3.0f + 5.0f * W + q + (s.dynBias ? (0.35f + b) * Z : zero);
+                            const T bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : zero) + (s.staticBias ? zero + (0.025f + a) : zero);
+                            return SaturatorInput<T> { load<T> (ch[c].X + i), bias, k, T ((1.0f + 0.25f * g) * k) };
+                        },
+                        unmixed);
+                    return;
+
+                default: // Crush, with its long memory stepped through each group's lanes
+                {
+                    const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
+                    float mem[channels];
+                    forChannels<channels> ([&] (auto c) { mem[c] = ch[c].state[longMemory]; });
+
+                    const auto input = [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
+                    {
+                        using T = decltype (zero);
+                        const auto x = load<T> (ch[c].X + i);
+                        const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
+                        const T bias = (s.staticBias ? zero + (0.09f + 0.12f * g) : zero) + (s.dynBias ? (0.02f + 0.055f * g) * Z : zero);
+                        T v = x + bias + magnitudeOf (x) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : zero));
+
+                        if (s.memory)
+                        {
+                            const auto c2 = 0.99f - 0.03f * g;
+                            const T in = (1.0f - c2) * v;
+                            auto& m = mem[c];
+                            const T mems = stepThroughLanes<T> ([&] (int lane) { return m = laneOf (in, lane) + laneOf (c2, lane) * m; });
+                            v += (0.05f + 0.18f * g) * mems;
+                        }
+
+                        return SaturatorInput<T> { v - bias, bias, zero + (5.0f + 7.0f * g), zero + (8.0f + 9.0f * g) };
+                    };
+
+                    const auto mix = [&] (auto shaped, auto c, int i, auto g) __attribute__ ((always_inline))
+                    {
+                        using T = decltype (shaped);
+                        const auto w = 0.2f + 0.35f * g;
+                        return (1.0f - w) * shaped + w * clampOf (load<T> (ch[c].X + i), -1.0f, 1.0f);
+                    };
+
+                    if constexpr (steady)
+                        runFixed (5.0f + 7.0f * gs[0], 8.0f + 9.0f * gs[0], input, mix);
+                    else
+                        saturatorStages<Group, false, false, channels> (ch, gs, n, s.dcCoefficient, none, none, 0.0f, input, mix);
+
+                    forChannels<channels> ([&] (auto c) { ch[c].state[longMemory] = mem[c]; });
+                    return;
+                }
+            }
+        }
+
+        bool isSaturatorMode (int mode) noexcept { return mode == 2 || mode == 4 || mode == 5 || mode == 9; }
+
+        // The saturator modes four lanes at a time, and eight for processors with AVX2 (the same
+        // arithmetic on each lane, so the same bits).
+        template <bool steady, int channels>
+        __attribute__ ((flatten)) void saturatorRun (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
+        {
+            saturatorModeIn<Float4, steady, channels> (mode, ch, gs, n, s);
         }
 
 #if defined(__x86_64__)
-        template <bool steady, bool memoryOn, int channels>
-        [[gnu::target ("avx2")]] __attribute__ ((flatten)) std::array<ShaperState, channels> crushRunWide (std::array<RunChannel, channels> ch, const float* gs,
-                                                                                                          int n, const ShaperSettings& s) noexcept
+        template <bool steady, int channels>
+        [[gnu::target ("avx2")]] __attribute__ ((flatten)) void saturatorRunWide (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n,
+                                                                                 const ShaperSettings& s) noexcept
         {
-            return crushRunIn<Float8, steady, memoryOn, channels> (ch, gs, n, s);
+            saturatorModeIn<Float8, steady, channels> (mode, ch, gs, n, s);
         }
 #endif
 
-        // The Crush run that fits the chunk: g standing still or moving, memory on or off.
+        // A saturator mode's run over channels that share g.
         template <int channels>
-        std::array<ShaperState, channels> crushRunFor (std::array<RunChannel, channels> ch, const float* gs, int n, const ShaperSettings& s) noexcept
+        void saturatorRunFor (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
         {
             const auto steady = ! movesWithin (gs, n);
 #if defined(__x86_64__)
-            if (hasWideLanes)
-            {
-                const auto run = steady ? (s.memory ? crushRunWide<true, true, channels> : crushRunWide<true, false, channels>)
-                                        : (s.memory ? crushRunWide<false, true, channels> : crushRunWide<false, false, channels>);
-                return run (ch, gs, n, s);
-            }
+            if (useWideLanes())
+                return steady ? saturatorRunWide<true, channels> (mode, ch, gs, n, s) : saturatorRunWide<false, channels> (mode, ch, gs, n, s);
 #endif
-            const auto run = steady ? (s.memory ? crushRun<true, true, channels> : crushRun<true, false, channels>)
-                                    : (s.memory ? crushRun<false, true, channels> : crushRun<false, false, channels>);
-            return run (ch, gs, n, s);
+            return steady ? saturatorRun<true, channels> (mode, ch, gs, n, s) : saturatorRun<false, channels> (mode, ch, gs, n, s);
         }
     } // namespace
 
@@ -1525,94 +1506,13 @@ namespace ClipShapers
                 }
 
                 case 2: // Tube
-                {
-                    SaturatorPasses passes (scratch, n);
-
-                    const auto tube = [&] (auto zero, int i, auto g)
-                    {
-                        using T = decltype (zero);
-                        const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
-                        const T t = s.dynBias ? (0.12f + 0.25f * g) * Z : zero;
-                        const T bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : zero) + (s.staticBias ? 0.045f : 0.0f);
-                        return SaturatorInput<T> { load<T> (X + i), bias, T (2.0f + 2.4f * g + t), T (2.8f + 3.6f * g + 1.35f * t) };
-                    };
-
-                    if (movesWithin (gs, n))
-                        passes.prepare ([&] (auto zero, int i) { return tube (zero, i, load<decltype (zero)> (gs + i)); });
-                    else
-                        passes.prepare ([&, g = gs[0]] (auto zero, int i) { return tube (zero, i, g); });
-
-                    saturatorRun (n, state, s.dcCoefficient, out, [&] (auto zero, int i) { return passes.result<decltype (zero)> (i); });
-                    return state;
-                }
-
                 case 4: // Diode
-                {
-                    const auto diodeBias = [&] (auto zero, int i, auto g)
-                    {
-                        using T = decltype (zero);
-                        const auto a = 0.045f * g;
-                        const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
-                        return T ((s.dynBias ? (0.015f + a) * Z : zero) + (s.staticBias ? zero + (0.018f + 0.035f * g) : zero));
-                    };
-
-                    const auto diodeMix = [X] (auto shaped, int i, auto g)
-                    {
-                        using T = decltype (shaped);
-                        const auto w = 0.18f + 0.22f * g;
-                        return T ((1.0f - w) * shaped + w * clampOf (load<T> (X + i), -1.0f, 1.0f));
-                    };
-
-                    if (movesWithin (gs, n))
-                    {
-                        SaturatorPasses passes (scratch, n);
-
-                        passes.prepare ([&] (auto zero, int i)
-                                        {
-                                            using T = decltype (zero);
-                                            const auto g = load<T> (gs + i);
-                                            return SaturatorInput<T> { load<T> (X + i), diodeBias (zero, i, g), T (5.0f + 5.5f * g), T (7.5f + 7.0f * g) };
-                                        });
-
-                        saturatorRun (n, state, s.dcCoefficient, out, [&] (auto zero, int i)
-                                      {
-                                          using T = decltype (zero);
-                                          return diodeMix (passes.result<T> (i), i, load<T> (gs + i));
-                                      });
-                    }
-                    else
-                    {
-                        const auto g = gs[0];
-                        DiodeSteady diode (g, scratch, n);
-                        diode.prepare (X, [&] (auto zero, int i) { return diodeBias (zero, i, g); });
-                        saturatorRun (n, state, s.dcCoefficient, out, [&] (auto zero, int i) { return diodeMix (diode.result<decltype (zero)> (i), i, g); });
-                    }
-
-                    return state;
-                }
-
                 case 5: // FET
+                case 9: // Crush
                 {
-                    SaturatorPasses passes (scratch, n);
-
-                    const auto fet = [&] (auto zero, int i, auto g)
-                    {
-                        using T = decltype (zero);
-                        const auto a = 0.045f * g, b = 0.35f * g, q = 4.0f * g;
-                        const T Z = clampOf (load<T> (envelope + i), 0.0f, 1.0f);
-                        const T W = s.transient ? clampOf ((3.0f + 5.0f * g) * load<T> (slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
-                        const T k = 3.0f + 5.0f * W + q + (s.dynBias ? (0.35f + b) * Z : zero);
-                        const T bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : zero) + (s.staticBias ? zero + (0.025f + a) : zero);
-                        return SaturatorInput<T> { load<T> (X + i), bias, k, T ((1.0f + 0.25f * g) * k) };
-                    };
-
-                    if (movesWithin (gs, n))
-                        passes.prepare ([&] (auto zero, int i) { return fet (zero, i, load<decltype (zero)> (gs + i)); });
-                    else
-                        passes.prepare ([&, g = gs[0]] (auto zero, int i) { return fet (zero, i, g); });
-
-                    saturatorRun (n, state, s.dcCoefficient, out, [&] (auto zero, int i) { return passes.result<decltype (zero)> (i); });
-                    return state;
+                    std::array<RunChannel, 1> channel { RunChannel { X, envelope, slew, out, state } };
+                    saturatorRunFor<1> (mode, channel, gs, n, s);
+                    return channel[0].state;
                 }
 
                 case 6: // Iron
@@ -1682,9 +1582,6 @@ namespace ClipShapers
                     return state;
                 }
 
-                case 9: // Crush
-                    return crushRunFor<1> ({ RunChannel { X, envelope, out, state } }, gs, n, s)[0];
-
                 case 3: // Tape
                     return tapeRun (X, gs, n, state, s, out, scratch);
 
@@ -1703,16 +1600,18 @@ namespace ClipShapers
         state = shapeRun (mode, X, g, envelope, slew, n, state, settings, out, scratch);
     }
 
+    void allowWideLanes (bool allowed) noexcept { wideLanesAllowed.store (allowed, std::memory_order_relaxed); }
+
     void shapeBlockPair (int mode, const ShaperChannel& left, const ShaperChannel& right, const float* g, int n,
                          const ShaperSettings& settings, float* scratch) noexcept
     {
-        if (n > 0 && std::clamp (mode, 0, numModes - 1) == 9)
+        if (n > 0 && isSaturatorMode (std::clamp (mode, 0, numModes - 1)))
         {
-            const auto states = crushRunFor<2> ({ RunChannel { left.X, left.envelope, left.out, left.state },
-                                                  RunChannel { right.X, right.envelope, right.out, right.state } },
-                                                g, n, settings);
-            left.state = states[0];
-            right.state = states[1];
+            std::array<RunChannel, 2> channels { RunChannel { left.X, left.envelope, left.slew, left.out, left.state },
+                                                 RunChannel { right.X, right.envelope, right.slew, right.out, right.state } };
+            saturatorRunFor<2> (std::clamp (mode, 0, numModes - 1), channels, g, n, settings);
+            left.state = channels[0].state;
+            right.state = channels[1].state;
             return;
         }
 

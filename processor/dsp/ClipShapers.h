@@ -75,6 +75,10 @@ namespace ClipShapers
     void shapeBlock (int mode, const float* X, const float* g, const float* envelope, const float* slew, int n,
                      ShaperState& state, const ShaperSettings& settings, float* out, float* scratch) noexcept;
 
+    // The block forms take eight lanes at a time where the processor has AVX2, else four; both
+    // give the same bits. Turning the wide form off lets a test run the other on the same machine.
+    void allowWideLanes (bool allowed) noexcept;
+
     // One channel of a stereo block for shapeBlockPair.
     struct ShaperChannel
     {

@@ -245,82 +245,98 @@ TEST (ShaperBlock, EveryModeMatchesShapeModeSampleBySampleBitForBit)
     }
 }
 
-// The stereo form runs both channels through one loop; each must still come out exactly as
-// shapeMode gives it alone, with its own input, detector lists and memories.
-TEST (ShaperBlock, BothChannelsTogetherMatchShapeModeChannelByChannelBitForBit)
+// The stereo form runs both channels through one loop, and both forms take eight lanes at a
+// time where the processor has AVX2 and four otherwise: each channel must still come out
+// exactly as shapeMode gives it alone, with its own input, detector lists and memories.
+TEST (ShaperBlock, BothChannelsTogetherAndEitherLaneWidthMatchShapeModeBitForBit)
 {
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> input (-3.0f, 3.0f), unit (0.0f, 1.0f), envelope (-0.2f, 1.3f);
 
-    for (const bool togglesOn : { true, false })
+    struct Channel
     {
-        ClipShapers::ShaperSettings settings;
-        settings.memory = settings.slew = settings.staticBias = settings.dynBias = settings.transient = togglesOn;
-        settings.rectifierAmount = 0.3f;
-        settings.transientAmount = 2.5f;
-        settings.dcCoefficient = 0.995f;
+        std::vector<float> X, env, slew, out;
+        ClipShapers::ShaperState blockState, sampleState;
+    };
 
-        for (int mode = 0; mode < ClipShapers::numModes; ++mode)
+    for (const bool wide : { true, false })
+    {
+        ClipShapers::allowWideLanes (wide);
+
+        for (const bool togglesOn : { true, false })
         {
-            for (const int n : { 1, 7, 64, 129, 517 })
+            ClipShapers::ShaperSettings settings;
+            settings.memory = settings.slew = settings.staticBias = settings.dynBias = settings.transient = togglesOn;
+            settings.rectifierAmount = 0.3f;
+            settings.transientAmount = 2.5f;
+            settings.dcCoefficient = 0.995f;
+
+            for (int mode = 0; mode < ClipShapers::numModes; ++mode)
             {
-                for (const bool steadyIntensity : { true, false })
+                for (const int n : { 1, 7, 64, 129, 517 })
                 {
-                    struct Channel
+                    for (const bool steadyIntensity : { true, false })
                     {
-                        std::vector<float> X, env, slew, out;
-                        ClipShapers::ShaperState blockState, sampleState;
-                    };
-
-                    const auto size = (size_t) n;
-                    std::vector<float> g (size), scratch (4 * size);
-                    const auto g0 = unit (rng);
-
-                    for (auto& v : g)
-                        v = steadyIntensity ? g0 : unit (rng);
-
-                    Channel channels[2];
-
-                    for (int ch = 0; ch < 2; ++ch)
-                    {
-                        auto& c = channels[ch];
-                        c.X.resize (size), c.env.resize (size), c.slew.resize (size), c.out.resize (size);
-
-                        for (size_t i = 0; i < size; ++i)
+                        for (const int numChannels : { 1, 2 })
                         {
-                            c.X[i] = input (rng);
-                            c.env[i] = envelope (rng);
-                            c.slew[i] = 0.3f * unit (rng);
+                            const auto size = (size_t) n;
+                            std::vector<float> g (size), scratch (4 * size);
+                            const auto g0 = unit (rng);
+
+                            for (auto& v : g)
+                                v = steadyIntensity ? g0 : unit (rng);
+
+                            Channel channels[2];
+
+                            for (int ch = 0; ch < numChannels; ++ch)
+                            {
+                                auto& c = channels[ch];
+                                c.X.resize (size), c.env.resize (size), c.slew.resize (size), c.out.resize (size);
+
+                                for (size_t i = 0; i < size; ++i)
+                                {
+                                    c.X[i] = input (rng);
+                                    c.env[i] = envelope (rng);
+                                    c.slew[i] = 0.3f * unit (rng);
+                                }
+
+                                c.blockState = { 0.1f * (float) (ch + 1), -0.2f, 0.05f, 0.3f, -0.1f * (float) (ch + 1) };
+                                c.sampleState = c.blockState;
+                            }
+
+                            const auto shaperChannel = [] (Channel& c)
+                            { return ClipShapers::ShaperChannel { c.X.data(), c.env.data(), c.slew.data(), c.blockState, c.out.data() }; };
+
+                            if (numChannels == 2)
+                                ClipShapers::shapeBlockPair (mode, shaperChannel (channels[0]), shaperChannel (channels[1]), g.data(), n,
+                                                             settings, scratch.data());
+                            else
+                                ClipShapers::shapeBlock (mode, channels[0].X.data(), g.data(), channels[0].env.data(), channels[0].slew.data(),
+                                                         n, channels[0].blockState, settings, channels[0].out.data(), scratch.data());
+
+                            for (int ch = 0; ch < numChannels; ++ch)
+                            {
+                                auto& c = channels[ch];
+                                const auto where = ::testing::Message() << (wide ? "wide" : "narrow") << ", toggles " << togglesOn << ", mode " << mode
+                                                                        << ", length " << n << ", channel " << ch << " of " << numChannels;
+
+                                for (size_t i = 0; i < size; ++i)
+                                {
+                                    const auto expected = ClipShapers::shapeMode (mode, c.X[i], g[i], c.env[i], c.slew[i], c.sampleState, settings);
+                                    ASSERT_EQ (bitsOf (c.out[i]), bitsOf (expected)) << where << ", sample " << i;
+                                }
+
+                                for (size_t s = 0; s < c.blockState.size(); ++s)
+                                    EXPECT_EQ (bitsOf (c.blockState[s]), bitsOf (c.sampleState[s])) << where << ", memory " << s;
+                            }
                         }
-
-                        c.blockState = { 0.1f * (float) (ch + 1), -0.2f, 0.05f, 0.3f, -0.1f * (float) (ch + 1) };
-                        c.sampleState = c.blockState;
-                    }
-
-                    const auto shaperChannel = [] (Channel& c)
-                    { return ClipShapers::ShaperChannel { c.X.data(), c.env.data(), c.slew.data(), c.blockState, c.out.data() }; };
-
-                    ClipShapers::shapeBlockPair (mode, shaperChannel (channels[0]), shaperChannel (channels[1]), g.data(), n, settings,
-                                                 scratch.data());
-
-                    for (int ch = 0; ch < 2; ++ch)
-                    {
-                        auto& c = channels[ch];
-
-                        for (size_t i = 0; i < size; ++i)
-                        {
-                            const auto expected = ClipShapers::shapeMode (mode, c.X[i], g[i], c.env[i], c.slew[i], c.sampleState, settings);
-                            ASSERT_EQ (bitsOf (c.out[i]), bitsOf (expected))
-                                << "toggles " << togglesOn << ", mode " << mode << ", length " << n << ", channel " << ch << ", sample " << i;
-                        }
-
-                        for (size_t s = 0; s < c.blockState.size(); ++s)
-                            EXPECT_EQ (bitsOf (c.blockState[s]), bitsOf (c.sampleState[s])) << "mode " << mode << ", channel " << ch << ", memory " << s;
                     }
                 }
             }
         }
     }
+
+    ClipShapers::allowWideLanes (true);
 }
 
 // Silence after a negative tail leaves -0 in the memories; the block form must keep the sign of
