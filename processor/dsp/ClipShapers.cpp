@@ -343,6 +343,16 @@ namespace ClipShapers
             return (left * rightBelow - right * leftBelow) / (leftBelow * rightBelow);
         }
 
+        // tanh a / max (tanh b, 0.05) from the growth of a and the slope tanh of b (b > 0), over
+        // one divide: the left fraction of saturatorFromGrowth.
+        template <typename T>
+        [[gnu::always_inline]] inline T tanhOverSlope (T growthA, SlopeTanh<T> tb) noexcept
+        {
+            using Bits = BitsOf<T>;
+            const T a = bitsOf<T> (Bits (bitsOf<Bits> (growthA) & 0x7fffffff));
+            return (growthA * tb.under) / ((a + 2.0f) * tb.over);
+        }
+
         // asymmetricTanh's formula for one float or four, as Tube, Diode, FET and Crush run it.
         template <typename T>
         [[gnu::always_inline]] inline T saturatorTanh (T x, T bias, T kPos, T kNeg) noexcept
@@ -424,6 +434,20 @@ namespace ClipShapers
                 return saturatorTanh (x, bias, kPos, kNeg);
             else
                 return asymmetricTanh (x, bias, kPos, kNeg);
+        }
+    } // namespace
+
+    namespace
+    {
+        // tanh (arg) / max (tanh k, 0.05) for k > 0, as Iron and Console take it: the plug-in's
+        // floats from the growth over one divide, the double reference with libm's tanh.
+        template <typename Sample>
+        Sample tanhOverNorm (Sample arg, Sample k) noexcept
+        {
+            if constexpr (std::is_same_v<Sample, float>)
+                return tanhOverSlope (saturatorGrowth (arg), slopeTanh (saturatorGrowth (k)));
+            else
+                return tanhOf (arg) / tanhNorm (k);
         }
     } // namespace
 
@@ -533,7 +557,7 @@ namespace ClipShapers
                 // Read even with memory off: after a reset it holds 0.
                 const auto F = mem;
                 const auto E = std::max<Sample> (2.1f + 2.5f * g + 0.35f * U, 0.05f);
-                auto D = tanhOf ((X + (0.08f + 0.18f * g) * F) * E) / tanhNorm<Sample> (E);
+                auto D = tanhOverNorm<Sample> ((X + (0.08f + 0.18f * g) * F) * E, E);
                 D += (1.0f - std::abs (D)) * (0.025f + 0.1f * g) * F;
                 return clampUnit (D);
             }
@@ -543,7 +567,7 @@ namespace ClipShapers
                 const auto k = std::max (3.6f + 3.2f * g, 0.05f);
                 const auto S = s.transient ? std::clamp<Sample> ((2.0f + q) * slew * s.transientAmount, 0.0f, 1.0f) : 0.0f;
                 const auto R = std::clamp<Sample> (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
-                auto H = (tanhOf (k * X) / tanhNorm<Sample> (k)) * (1.0f - R) + Xc * R;
+                auto H = tanhOverNorm<Sample> (k * X, k) * (1.0f - R) + Xc * R;
 
                 if (s.memory)
                 {
@@ -940,12 +964,21 @@ namespace ClipShapers
 
         // One value in every lane, as it is (no arithmetic, so a -0 stays -0).
         template <typename T>
-        T everyLane (float v) noexcept
+        [[gnu::always_inline]] inline T everyLane (float v) noexcept
         {
             if constexpr (std::is_same_v<T, float>)
+            {
                 return v;
+            }
             else
-                return T { v, v, v, v };
+            {
+                T lanes;
+
+                for (int lane = 0; lane < static_cast<int> (sizeof (T) / sizeof (float)); ++lane)
+                    lanes[lane] = v;
+
+                return lanes;
+            }
         }
 
         inline float laneOf (float v, int) noexcept { return v; }
@@ -1023,130 +1056,11 @@ namespace ClipShapers
             }
         }
 
-        // The tanh of the values at i, one or four as T says.
-        template <typename T>
-        void tanhInPlace (float* values, int i) noexcept
-        {
-            store (values + i, tanhLanes (load<T> (values + i)));
-        }
-
         // The saturatorGrowth of the values at i, one or four as T says.
         template <typename T>
         [[gnu::always_inline]] inline void growInPlace (float* values, int i) noexcept
         {
             store (values + i, saturatorGrowth (load<T> (values + i)));
-        }
-
-        // The fused runs below come twice, for plain x86-64 and for AVX2 (see Lanes.h).
-
-        // Console: the tanh arguments, their tanh, then the rest with the long memory stepped
-        // through each group's lanes, overlapped over stretches. The tanh norm depends on g
-        // alone: a run with g standing still takes it once and one tanh per sample.
-        template <bool steady, bool memoryOn>
-        BRISKOTANE_ALSO_FOR_AVX2 __attribute__ ((flatten)) ShaperState consoleRun (const float* X, const float* gs, const float* slew, int n,
-                                                          ShaperState state, const ShaperSettings& s, float* out,
-                                                          float* scratch) noexcept
-        {
-            auto* shaped = scratch;
-            auto* norms = scratch + n;
-            const auto steadyNorm = maxOf (tanhOf (maxOf (3.6f + 3.2f * gs[0], 0.05f)), 0.05f);
-            const auto steadyKeep = 0.992f - 0.01f * gs[0]; // the memory's keep as one scalar: no lane to pick out per step
-            auto mem = state[longMemory];
-
-            threeStageStretches (
-                n,
-                [&] (auto zero, int i)
-                {
-                    using T = decltype (zero);
-                    const T k = maxOf (3.6f + 3.2f * load<T> (gs + i), 0.05f);
-                    store (shaped + i, k * load<T> (X + i));
-
-                    if constexpr (! steady)
-                        store (norms + i, k);
-                },
-                [&] (auto zero, int i)
-                {
-                    using T = decltype (zero);
-                    tanhInPlace<T> (shaped, i);
-
-                    if constexpr (! steady)
-                        tanhInPlace<T> (norms, i);
-                },
-                [&] (auto zero, int i)
-                {
-                    using T = decltype (zero);
-                    const auto g = load<T> (gs + i);
-                    const auto x = load<T> (X + i);
-                    const T norm = steady ? zero + steadyNorm : maxOf (load<T> (norms + i), 0.05f);
-                    const T S = s.transient ? clampOf ((2.0f + 4.0f * g) * load<T> (slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
-                    const T R = clampOf (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
-                    T H = (load<T> (shaped + i) / norm) * (1.0f - R) + clampOf (x, -1.0f, 1.0f) * R;
-
-                    if constexpr (memoryOn)
-                    {
-                        const T c2 = 0.992f - 0.01f * g;
-                        const T in = (1.0f - c2) * H;
-                        const T mems = stepThroughLanes<T> ([&] (int lane) { return mem = laneOf (in, lane) + (steady ? steadyKeep : laneOf (c2, lane)) * mem; });
-                        H += (1.0f - magnitudeOf (H)) * (0.012f + 0.045f * g) * mems;
-                    }
-
-                    store (out + i, clampOf (H, -1.0f, 1.0f));
-                });
-
-            state[longMemory] = mem;
-            return state;
-        }
-
-        // Iron: the long memory stepped through each group's lanes with the tanh arguments, their
-        // tanh, then the rest, overlapped over stretches.
-        template <bool memoryOn>
-        BRISKOTANE_ALSO_FOR_AVX2 __attribute__ ((flatten)) ShaperState ironRun (const float* X, const float* gs, const float* envelope, int n,
-                                                       ShaperState state, float* out, float* scratch) noexcept
-        {
-            auto* shaped = scratch;
-            auto* norms = scratch + n;
-            auto* mems = scratch + 2 * n;
-            auto mem = state[longMemory]; // read even with memory off: after a reset it holds 0
-
-            threeStageStretches (
-                n,
-                [&] (auto zero, int i)
-                {
-                    using T = decltype (zero);
-                    const auto g = load<T> (gs + i);
-                    const auto x = load<T> (X + i);
-                    const T U = clampOf ((1.4f + 1.8f * g) * clampOf (load<T> (envelope + i), 0.0f, 1.0f), 0.0f, 1.0f);
-                    T F = everyLane<T> (mem);
-
-                    if constexpr (memoryOn)
-                    {
-                        const T c2 = 0.998f - 0.006f * g;
-                        const T in = (x + 0.25f * U) * (1.0f - c2);
-                        F = stepThroughLanes<T> ([&] (int lane) { return mem = laneOf (in, lane) + laneOf (c2, lane) * mem; });
-                    }
-
-                    const T E = maxOf (2.1f + 2.5f * g + 0.35f * U, 0.05f);
-                    store (shaped + i, (x + (0.08f + 0.18f * g) * F) * E);
-                    store (norms + i, E);
-                    store (mems + i, F);
-                },
-                [&] (auto zero, int i)
-                {
-                    using T = decltype (zero);
-                    tanhInPlace<T> (shaped, i);
-                    tanhInPlace<T> (norms, i);
-                },
-                [&] (auto zero, int i)
-                {
-                    using T = decltype (zero);
-                    const auto F = load<T> (mems + i);
-                    T D = load<T> (shaped + i) / maxOf (load<T> (norms + i), 0.05f);
-                    D += (1.0f - magnitudeOf (D)) * (0.025f + 0.1f * load<T> (gs + i)) * F;
-                    store (out + i, clampOf (D, -1.0f, 1.0f));
-                });
-
-            state[longMemory] = mem;
-            return state;
         }
 
         // fn (std::integral_constant<int, c> {}) for each channel c below channels: the index is
@@ -1286,9 +1200,160 @@ namespace ClipShapers
                                    });
         }
 
-        // The four modes on saturatorStages, with g standing still or moving.
+        // Iron: the long memory stepped through each group's lanes with the tanh arguments, their
+        // growth, then the normalised tanh over one divide and the rest, overlapped over
+        // stretches, the channels through each stage in turn.
         template <typename Group, bool steady, int channels>
-        [[gnu::always_inline]] inline void saturatorModeIn (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n,
+        [[gnu::always_inline]] inline void ironStages (std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
+        {
+            constexpr int ring = 3 * stretchLength;
+            alignas (32) float shaped[channels][ring], norms[channels][ring], mems[channels][ring];
+            float mem[channels];
+            forChannels<channels> ([&] (auto c) { mem[c] = ch[c].state[longMemory]; }); // read with memory off too: after a reset it holds 0
+
+            const auto intensityAt = [gs] (auto zero, int i) __attribute__ ((always_inline))
+            {
+                if constexpr (steady)
+                    return gs[0];
+                else
+                    return load<decltype (zero)> (gs + i);
+            };
+
+            threeStageStretches<Group> (
+                n,
+                [&] (auto zero, int i) __attribute__ ((always_inline))
+                {
+                    using T = decltype (zero);
+                    const auto at = i % ring;
+                    const auto g = intensityAt (zero, i);
+
+                    forChannels<channels> ([&] (auto c)
+                                           {
+                                               const auto x = load<T> (ch[c].X + i);
+                                               const T U = clampOf ((1.4f + 1.8f * g) * clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f), 0.0f, 1.0f);
+                                               T F = everyLane<T> (mem[c]);
+
+                                               if (s.memory)
+                                               {
+                                                   const auto c2 = 0.998f - 0.006f * g;
+                                                   const T in = (x + 0.25f * U) * (1.0f - c2);
+                                                   auto& m = mem[c];
+                                                   F = stepThroughLanes<T> ([&] (int lane) { return m = laneOf (in, lane) + laneOf (c2, lane) * m; });
+                                               }
+
+                                               const T E = maxOf (2.1f + 2.5f * g + 0.35f * U, 0.05f);
+                                               store (shaped[c] + at, T ((x + (0.08f + 0.18f * g) * F) * E));
+                                               store (norms[c] + at, E);
+                                               store (mems[c] + at, F);
+                                           });
+                },
+                [&] (auto zero, int i) __attribute__ ((always_inline))
+                {
+                    using T = decltype (zero);
+                    const auto at = i % ring;
+
+                    forChannels<channels> ([&] (auto c)
+                                           {
+                                               growInPlace<T> (shaped[c], at);
+                                               growInPlace<T> (norms[c], at);
+                                           });
+                },
+                [&] (auto zero, int i) __attribute__ ((always_inline))
+                {
+                    using T = decltype (zero);
+                    const auto at = i % ring;
+                    const auto g = intensityAt (zero, i);
+
+                    forChannels<channels> ([&] (auto c)
+                                           {
+                                               const auto F = load<T> (mems[c] + at);
+                                               T D = tanhOverSlope (load<T> (shaped[c] + at), slopeTanh (load<T> (norms[c] + at)));
+                                               D += (1.0f - magnitudeOf (D)) * (0.025f + 0.1f * g) * F;
+                                               store (ch[c].out + i, clampOf (D, -1.0f, 1.0f));
+                                           });
+                });
+
+            forChannels<channels> ([&] (auto c) { ch[c].state[longMemory] = mem[c]; });
+        }
+
+        // Console: the tanh arguments, their growth, then the normalised tanh over one divide and
+        // the rest with the long memory stepped through each group's lanes, overlapped over
+        // stretches, the channels through each stage in turn. The norm depends on g alone: a
+        // steady run takes its tanh once.
+        template <typename Group, bool steady, int channels>
+        [[gnu::always_inline]] inline void consoleStages (std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
+        {
+            constexpr int ring = 3 * stretchLength;
+            alignas (32) float shaped[channels][ring], norms[ring];
+            const auto steadyK = maxOf (3.6f + 3.2f * gs[0], 0.05f);
+            const auto steadyNorm = slopeTanh (saturatorGrowth (steadyK));
+            float mem[channels];
+            forChannels<channels> ([&] (auto c) { mem[c] = ch[c].state[longMemory]; });
+
+            const auto intensityAt = [gs] (auto zero, int i) __attribute__ ((always_inline))
+            {
+                if constexpr (steady)
+                    return gs[0];
+                else
+                    return load<decltype (zero)> (gs + i);
+            };
+
+            threeStageStretches<Group> (
+                n,
+                [&] (auto zero, int i) __attribute__ ((always_inline))
+                {
+                    using T = decltype (zero);
+                    const auto at = i % ring;
+                    const T k = steady ? zero + steadyK : maxOf (3.6f + 3.2f * load<T> (gs + i), 0.05f);
+
+                    if constexpr (! steady)
+                        store (norms + at, k);
+
+                    forChannels<channels> ([&] (auto c) { store (shaped[c] + at, T (k * load<T> (ch[c].X + i))); });
+                },
+                [&] (auto zero, int i) __attribute__ ((always_inline))
+                {
+                    using T = decltype (zero);
+                    const auto at = i % ring;
+
+                    if constexpr (! steady)
+                        growInPlace<T> (norms, at);
+
+                    forChannels<channels> ([&] (auto c) { growInPlace<T> (shaped[c], at); });
+                },
+                [&] (auto zero, int i) __attribute__ ((always_inline))
+                {
+                    using T = decltype (zero);
+                    const auto at = i % ring;
+                    const auto g = intensityAt (zero, i);
+                    const SlopeTanh<T> norm = steady ? SlopeTanh<T> { zero + steadyNorm.over, zero + steadyNorm.under } : slopeTanh (load<T> (norms + at));
+
+                    forChannels<channels> ([&] (auto c)
+                                           {
+                                               const auto x = load<T> (ch[c].X + i);
+                                               const T S = s.transient ? clampOf ((2.0f + 4.0f * g) * load<T> (ch[c].slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
+                                               const T R = clampOf (0.42f + 0.28f * g + 0.18f * S, 0.0f, 1.0f);
+                                               T H = tanhOverSlope (load<T> (shaped[c] + at), norm) * (1.0f - R) + clampOf (x, -1.0f, 1.0f) * R;
+
+                                               if (s.memory)
+                                               {
+                                                   const auto c2 = 0.992f - 0.01f * g;
+                                                   const T in = (1.0f - c2) * H;
+                                                   auto& m = mem[c];
+                                                   const T mems = stepThroughLanes<T> ([&] (int lane) { return m = laneOf (in, lane) + laneOf (c2, lane) * m; });
+                                                   H += (1.0f - magnitudeOf (H)) * (0.012f + 0.045f * g) * mems;
+                                               }
+
+                                               store (ch[c].out + i, clampOf (H, -1.0f, 1.0f));
+                                           });
+                });
+
+            forChannels<channels> ([&] (auto c) { ch[c].state[longMemory] = mem[c]; });
+        }
+
+        // The modes with a fused run, with g standing still or moving.
+        template <typename Group, bool steady, int channels>
+        [[gnu::always_inline]] inline void fusedModeIn (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n,
                                                             const ShaperSettings& s) noexcept
         {
             const SlopeTanh<float> none {};
@@ -1305,6 +1370,14 @@ namespace ClipShapers
 
             switch (mode)
             {
+                case 6: // Iron
+                    ironStages<Group, steady, channels> (ch, gs, n, s);
+                    return;
+
+                case 7: // Console
+                    consoleStages<Group, steady, channels> (ch, gs, n, s);
+                    return;
+
                 case 2: // Tube
                     saturatorStages<Group, steady, false, channels> (
                         ch, gs, n, s.dcCoefficient, none, none, 0.0f,
@@ -1405,35 +1478,35 @@ namespace ClipShapers
             }
         }
 
-        bool isSaturatorMode (int mode) noexcept { return mode == 2 || mode == 4 || mode == 5 || mode == 9; }
+        bool hasFusedRun (int mode) noexcept { return mode == 2 || mode == 4 || mode == 5 || mode == 6 || mode == 7 || mode == 9; }
 
-        // The saturator modes four lanes at a time, and eight for processors with AVX2 (the same
+        // The fused runs four lanes at a time, and eight for processors with AVX2 (the same
         // arithmetic on each lane, so the same bits).
         template <bool steady, int channels>
-        __attribute__ ((flatten)) void saturatorRun (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
+        __attribute__ ((flatten)) void fusedRun (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
         {
-            saturatorModeIn<Float4, steady, channels> (mode, ch, gs, n, s);
+            fusedModeIn<Float4, steady, channels> (mode, ch, gs, n, s);
         }
 
 #if defined(__x86_64__)
         template <bool steady, int channels>
-        [[gnu::target ("avx2")]] __attribute__ ((flatten)) void saturatorRunWide (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n,
+        [[gnu::target ("avx2")]] __attribute__ ((flatten)) void fusedRunWide (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n,
                                                                                  const ShaperSettings& s) noexcept
         {
-            saturatorModeIn<Float8, steady, channels> (mode, ch, gs, n, s);
+            fusedModeIn<Float8, steady, channels> (mode, ch, gs, n, s);
         }
 #endif
 
-        // A saturator mode's run over channels that share g.
+        // A fused run over channels that share g.
         template <int channels>
-        void saturatorRunFor (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
+        void fusedRunFor (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
         {
             const auto steady = ! movesWithin (gs, n);
 #if defined(__x86_64__)
             if (useWideLanes())
-                return steady ? saturatorRunWide<true, channels> (mode, ch, gs, n, s) : saturatorRunWide<false, channels> (mode, ch, gs, n, s);
+                return steady ? fusedRunWide<true, channels> (mode, ch, gs, n, s) : fusedRunWide<false, channels> (mode, ch, gs, n, s);
 #endif
-            return steady ? saturatorRun<true, channels> (mode, ch, gs, n, s) : saturatorRun<false, channels> (mode, ch, gs, n, s);
+            return steady ? fusedRun<true, channels> (mode, ch, gs, n, s) : fusedRun<false, channels> (mode, ch, gs, n, s);
         }
     } // namespace
 
@@ -1508,23 +1581,13 @@ namespace ClipShapers
                 case 2: // Tube
                 case 4: // Diode
                 case 5: // FET
+                case 6: // Iron
+                case 7: // Console
                 case 9: // Crush
                 {
                     std::array<RunChannel, 1> channel { RunChannel { X, envelope, slew, out, state } };
-                    saturatorRunFor<1> (mode, channel, gs, n, s);
+                    fusedRunFor<1> (mode, channel, gs, n, s);
                     return channel[0].state;
-                }
-
-                case 6: // Iron
-                    return s.memory ? ironRun<true> (X, gs, envelope, n, state, out, scratch)
-                                    : ironRun<false> (X, gs, envelope, n, state, out, scratch);
-
-                case 7: // Console
-                {
-                    const auto steady = ! movesWithin (gs, n);
-                    const auto run = steady ? (s.memory ? consoleRun<true, true> : consoleRun<true, false>)
-                                            : (s.memory ? consoleRun<false, true> : consoleRun<false, false>);
-                    return run (X, gs, slew, n, state, s, out, scratch);
                 }
 
                 case 8: // Exciter
@@ -1605,11 +1668,11 @@ namespace ClipShapers
     void shapeBlockPair (int mode, const ShaperChannel& left, const ShaperChannel& right, const float* g, int n,
                          const ShaperSettings& settings, float* scratch) noexcept
     {
-        if (n > 0 && isSaturatorMode (std::clamp (mode, 0, numModes - 1)))
+        if (n > 0 && hasFusedRun (std::clamp (mode, 0, numModes - 1)))
         {
             std::array<RunChannel, 2> channels { RunChannel { left.X, left.envelope, left.slew, left.out, left.state },
                                                  RunChannel { right.X, right.envelope, right.slew, right.out, right.state } };
-            saturatorRunFor<2> (std::clamp (mode, 0, numModes - 1), channels, g, n, settings);
+            fusedRunFor<2> (std::clamp (mode, 0, numModes - 1), channels, g, n, settings);
             left.state = channels[0].state;
             right.state = channels[1].state;
             return;
