@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -462,6 +463,8 @@ void BasicClipEngine<Sample>::prepare (double sampleRate, int maxBlockSize, floa
     for (auto* list : { &clipLists.preGain, &clipLists.hpOn, &clipLists.lpOn })
         list->assign (size, 0.0f);
 
+    heldValues = {};
+
     const auto rate = static_cast<float> (sampleRate > 0.0 ? sampleRate : 44100.0);
     filterRate = static_cast<double> (rate);
 
@@ -516,6 +519,18 @@ void BasicClipEngine<Sample>::setPreStageCutoffs (int channel, float hpCutoff, f
 }
 
 template <typename Sample>
+void BasicClipEngine<Sample>::fillHeld (RampList list, float* dest, size_t n, float value) noexcept
+{
+    auto& held = heldValues[list];
+
+    if (held.count >= n && std::bit_cast<std::uint32_t> (held.value) == std::bit_cast<std::uint32_t> (value))
+        return;
+
+    std::fill (dest, dest + n, value);
+    held = { value, n };
+}
+
+template <typename Sample>
 void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float hostRate) noexcept
 {
     const auto numSamples = chunk.getNumSamples();
@@ -540,16 +555,21 @@ void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float
 
     // Every ramp into its per-sample list first: an idle ramp is one value for the chunk, a
     // moving one is advanced sample by sample as before (each ramp on its own, so the order in
-    // which they are read does not matter).
+    // which they are read does not matter). The ceiling is kept above 1e-7 for the divisions.
     auto& lists = clipLists;
     const auto n = static_cast<size_t> (numSamples);
-    const auto fill = [numSamples] (EngineRamps::Ramp& ramp, float* dest)
+    const auto fill = [this, n] (EngineRamps::Ramp& ramp, float* dest, RampList list, float floor = std::numeric_limits<float>::lowest())
     {
         if (! ramp.isSmoothing())
-            std::fill (dest, dest + numSamples, ramp.getTargetValue());
-        else
-            for (int i = 0; i < numSamples; ++i)
-                dest[i] = ramp.getNextValue();
+        {
+            fillHeld (list, dest, n, juce::jmax (ramp.getTargetValue(), floor));
+            return;
+        }
+
+        heldValues[list].count = 0;
+
+        for (size_t i = 0; i < n; ++i)
+            dest[i] = juce::jmax (ramp.getNextValue(), floor);
     };
 
     auto* gains = lists.preGain.data();
@@ -559,24 +579,21 @@ void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float
     auto* sides = sideGains.data();
     auto* posts = msPostAmounts.data();
 
-    fill (ramps.inputGainRamp, gains);
-    fill (ramps.midGainRamp, mids);
-    fill (ramps.sideGainRamp, sides);
-    fill (ramps.hpfEnableRamp, hpOn);
-    fill (ramps.lpfEnableRamp, lpOn);
+    fill (ramps.inputGainRamp, gains, preGainList);
+    fill (ramps.midGainRamp, mids, midGainList);
+    fill (ramps.sideGainRamp, sides, sideGainList);
+    fill (ramps.hpfEnableRamp, hpOn, hpOnList);
+    fill (ramps.lpfEnableRamp, lpOn, lpOnList);
     ceilingSteady = ! ramps.ceilingRamp.isSmoothing();
-    fill (ramps.ceilingRamp, ceilingGains.data());
+    fill (ramps.ceilingRamp, ceilingGains.data(), ceilingList, 1.0e-7f);
     driveSteady = ! ramps.driveRamp.isSmoothing();
-    fill (ramps.driveRamp, driveValues.data());
-    fill (ramps.outputGainRamp, outputGains.data());
-
-    for (size_t i = 0; i < n; ++i)
-        ceilingGains[i] = juce::jmax (ceilingGains[i], 1.0e-7f);
+    fill (ramps.driveRamp, driveValues.data(), driveList);
+    fill (ramps.outputGainRamp, outputGains.data(), outputGainList);
 
     if (stereo)
     {
         msPostIdle = ! ramps.msPostRamp.isSmoothing() && ! (ramps.msPostRamp.getTargetValue() > 1.0e-6f);
-        fill (ramps.msPostRamp, posts);
+        fill (ramps.msPostRamp, posts, msPostList);
 
         // Mid/side volumes before the clipper; faded out while they move behind it.
         for (int i = 0; i < numSamples; ++i)
@@ -594,9 +611,9 @@ void BasicClipEngine<Sample>::preStage (Buffer& chunk, EngineRamps& ramps, float
     else
     {
         // Mono: no matrix (its ramps still move on), and the post amount ramp stands still.
-        std::fill (posts, posts + n, 0.0f);
-        std::fill (mids, mids + n, 1.0f);
-        std::fill (sides, sides + n, 1.0f);
+        fillHeld (msPostList, posts, n, 0.0f);
+        fillHeld (midGainList, mids, n, 1.0f);
+        fillHeld (sideGainList, sides, n, 1.0f);
 
         for (int i = 0; i < numSamples; ++i)
             left[i] = gains[i] * left[i];
