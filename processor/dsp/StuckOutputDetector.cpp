@@ -3,37 +3,13 @@
 #include "Lanes.h"
 
 #include <cmath>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 
 using namespace Lanes;
 
-bool StuckOutputDetector::allFinite (const juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numSamples) noexcept
-{
-    // On the bits: with the sign cleared, NaN and the infinities are the values from the
-    // infinity's pattern up, so an integer test per sample finds them, several at a time.
-    constexpr std::int32_t infinityBits = 0x7f800000;
-    std::int32_t nonFinite = 0;
-
-    for (const auto* buffer : { &wet, &dry })
-    {
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const auto* data = buffer->getReadPointer (ch);
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                std::int32_t bits;
-                std::memcpy (&bits, data + i, sizeof (bits));
-                nonFinite |= (bits & 0x7fffffff) >= infinityBits ? 1 : 0;
-            }
-        }
-    }
-
-    return nonFinite == 0;
-}
-
-BRISKOTANE_ALSO_FOR_AVX2 bool StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float* w0, const float* d0, const float* w1,
+BRISKOTANE_ALSO_FOR_AVX2 std::optional<bool> StuckOutputDetector::processStereo (Record& rec0, Record& rec1, const float* w0, const float* d0, const float* w1,
                                          const float* d1, int numSamples, float a, float b, int limit, int opposedWindow) noexcept
 {
     // The six running values of both channels as three four-lane recursions, lanes in the order
@@ -103,7 +79,24 @@ BRISKOTANE_ALSO_FOR_AVX2 bool StuckOutputDetector::processStereo (Record& rec0, 
         }
     };
 
-    const auto load = [&] (int i) noexcept { return Float4 { w0[i], d0[i], w1[i], d1[i] }; };
+    // NaN and the infinities, with the sign cleared, are the bit patterns from the infinity's
+    // up: an integer compare per lane notes them on the way, and a chunk with any goes back to
+    // the one-channel step, which skips them.
+    Int4 nonFinite {};
+
+    const auto noteNonFinite = [&] (Float4 v) noexcept
+    {
+        Int4 bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        nonFinite |= (bits & 0x7fffffff) >= 0x7f800000;
+    };
+
+    const auto load = [&] (int i) noexcept
+    {
+        const Float4 v { w0[i], d0[i], w1[i], d1[i] };
+        noteNonFinite (v);
+        return v;
+    };
 
     // A moving output is by far the common case, and then the counters need no per-sample work:
     // each run of samples goes through the recursions alone, noting whether any sample was static
@@ -149,6 +142,10 @@ BRISKOTANE_ALSO_FOR_AVX2 bool StuckOutputDetector::processStereo (Record& rec0, 
             std::memcpy (&r1, d0 + i, sizeof (r1));
             std::memcpy (&r2, w1 + i, sizeof (r2));
             std::memcpy (&r3, d1 + i, sizeof (r3));
+            noteNonFinite (r0);
+            noteNonFinite (r1);
+            noteNonFinite (r2);
+            noteNonFinite (r3);
             const Float4 low0 = __builtin_shuffle (r0, r1, Int4 { 0, 4, 1, 5 });
             const Float4 low1 = __builtin_shuffle (r2, r3, Int4 { 0, 4, 1, 5 });
             const Float4 high0 = __builtin_shuffle (r0, r1, Int4 { 2, 6, 3, 7 });
@@ -198,6 +195,9 @@ BRISKOTANE_ALSO_FOR_AVX2 bool StuckOutputDetector::processStereo (Record& rec0, 
         for (i = start; i < end; ++i)
             countSample (step (load (i)));
     }
+
+    if ((nonFinite[0] | nonFinite[1] | nonFinite[2] | nonFinite[3]) != 0)
+        return std::nullopt;
 
     Record* records2[2] { &rec0, &rec1 };
 
@@ -286,10 +286,13 @@ bool StuckOutputDetector::process (const juce::AudioBuffer<float>& wet, const ju
     // loop, since it might share memory with the sample data.
     Record rec0 = records[0], rec1 = records[1];
 
-    if (numDetected == 2 && allFinite (wet, dry, numSamples))
+    const auto stereo = numDetected == 2 ? processStereo (rec0, rec1, wet.getReadPointer (0), dry.getReadPointer (0), wet.getReadPointer (1),
+                                                         dry.getReadPointer (1), numSamples, a, b, limit, opposedWindow)
+                                         : std::nullopt;
+
+    if (stereo.has_value())
     {
-        stuck = processStereo (rec0, rec1, wet.getReadPointer (0), dry.getReadPointer (0), wet.getReadPointer (1),
-                               dry.getReadPointer (1), numSamples, a, b, limit, opposedWindow);
+        stuck = *stereo;
     }
     else if (numDetected == 2)
     {

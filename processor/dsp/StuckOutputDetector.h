@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <optional>
+
 // Notices an output that sits at a steady non-zero level for half a second while the input
 // keeps moving, which means some filter or shaper state has latched. The owner then resets
 // the engine and fades back in.
@@ -30,9 +32,8 @@ public:
     Record records[2];
 
 private:
-    static bool allFinite (const juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
-
-    // Both channels side by side in vector lanes (every sample finite).
-    static bool processStereo (Record& rec0, Record& rec1, const float* w0, const float* d0, const float* w1,
+    // Both channels side by side in vector lanes; nothing, and the records left as they were,
+    // when a sample is not finite.
+    static std::optional<bool> processStereo (Record& rec0, Record& rec1, const float* w0, const float* d0, const float* w1,
                                const float* d1, int numSamples, float a, float b, int limit, int opposedWindow) noexcept;
 };

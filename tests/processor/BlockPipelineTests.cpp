@@ -527,6 +527,39 @@ TEST (StuckOutputDetector, BothChannelsTogetherMatchEachChannelAloneBitForBit)
     EXPECT_GT (trips, 0); // the stuck stretches did count up to the limit
 }
 
+// A sample that is not finite is skipped, in the one channel it appears in only; the two-channel
+// lanes leave such a chunk to the one-channel step.
+TEST (StuckOutputDetector, ANonFiniteSampleIsSkippedInItsChannelAlone)
+{
+    constexpr int length = 512;
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    juce::AudioBuffer<float> wet (2, length), dry (2, length);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            wet.setSample (ch, i, noise (rng)), dry.setSample (ch, i, noise (rng));
+
+    wet.setSample (0, 100, nan());
+    dry.setSample (1, 300, inf());
+
+    StuckOutputDetector both, alone[2];
+    both.process (wet, dry, 2, static_cast<float> (rate));
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const juce::AudioBuffer<float> w1 (wet.getArrayOfWritePointers() + ch, 1, 0, length);
+        const juce::AudioBuffer<float> d1 (dry.getArrayOfWritePointers() + ch, 1, 0, length);
+        alone[ch].process (w1, d1, 1, static_cast<float> (rate));
+        EXPECT_EQ (0, std::memcmp (&both.records[ch], &alone[ch].records[0], sizeof (StuckOutputDetector::Record))) << "channel " << ch;
+        EXPECT_TRUE (std::isfinite (both.records[ch].wetMean) && std::isfinite (both.records[ch].dryMean)) << "channel " << ch;
+    }
+
+    // Skipping one sample is not the same as taking all: the channels' records still moved on.
+    EXPECT_NE (both.records[0].previousWet, 0.0f);
+    EXPECT_EQ (both.records[0].previousWet, wet.getSample (0, length - 1));
+}
+
 TEST (BlockPipeline, LoudOffsetInputDrivenIntoTheCeilingKeepsPlaying)
 {
     BriskotaneAudioProcessor p;
