@@ -989,7 +989,7 @@ namespace ClipShapers
 
         // A memory stepped through the lanes of one group in order: step (lane) returns the
         // memory's value after that sample, and the values come back as lanes through a small
-        // array (four stores and a load take fewer vector operations than shuffles).
+        // array (a store a lane and one load take fewer vector operations than shuffles).
         template <typename T, typename Step>
         T stepThroughLanes (Step&& step) noexcept
         {
@@ -1056,7 +1056,7 @@ namespace ClipShapers
             }
         }
 
-        // The saturatorGrowth of the values at i, one or four as T says.
+        // The saturatorGrowth of the values at i, one or a group of lanes as T says.
         template <typename T>
         [[gnu::always_inline]] inline void growInPlace (float* values, int i) noexcept
         {
@@ -1069,6 +1069,16 @@ namespace ClipShapers
         [[gnu::always_inline]] inline void forChannels (Fn&& fn) noexcept
         {
             [&]<int... c> (std::integer_sequence<int, c...>) { (fn (std::integral_constant<int, c> {}), ...); }(std::make_integer_sequence<int, channels> {});
+        }
+
+        // The intensity at i for a stage: one float while g stands still for the run, else lanes.
+        template <bool steady, typename T>
+        [[gnu::always_inline]] inline auto intensityAt (const float* gs, int i) noexcept
+        {
+            if constexpr (steady)
+                return gs[0];
+            else
+                return load<T> (gs + i);
         }
 
         // One channel of a fused run: its lists and memories.
@@ -1107,21 +1117,13 @@ namespace ClipShapers
                                        dcOut[c] = ch[c].state[dcStepOutput];
                                    });
 
-            const auto intensityAt = [gs] (auto zero, int i) __attribute__ ((always_inline))
-            {
-                if constexpr (steady)
-                    return gs[0];
-                else
-                    return load<decltype (zero)> (gs + i);
-            };
-
             threeStageStretches<Group> (
                 n,
                 [&] (auto zero, int i) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
                     const auto at = i % ring;
-                    const auto g = intensityAt (zero, i);
+                    const auto g = intensityAt<steady, T> (gs, i);
 
                     forChannels<channels> ([&] (auto c)
                                            {
@@ -1159,7 +1161,7 @@ namespace ClipShapers
                 {
                     using T = decltype (zero);
                     const auto at = i % ring;
-                    const auto g = intensityAt (zero, i);
+                    const auto g = intensityAt<steady, T> (gs, i);
 
                     forChannels<channels> ([&] (auto c)
                                            {
@@ -1211,21 +1213,13 @@ namespace ClipShapers
             float mem[channels];
             forChannels<channels> ([&] (auto c) { mem[c] = ch[c].state[longMemory]; }); // read with memory off too: after a reset it holds 0
 
-            const auto intensityAt = [gs] (auto zero, int i) __attribute__ ((always_inline))
-            {
-                if constexpr (steady)
-                    return gs[0];
-                else
-                    return load<decltype (zero)> (gs + i);
-            };
-
             threeStageStretches<Group> (
                 n,
                 [&] (auto zero, int i) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
                     const auto at = i % ring;
-                    const auto g = intensityAt (zero, i);
+                    const auto g = intensityAt<steady, T> (gs, i);
 
                     forChannels<channels> ([&] (auto c)
                                            {
@@ -1262,7 +1256,7 @@ namespace ClipShapers
                 {
                     using T = decltype (zero);
                     const auto at = i % ring;
-                    const auto g = intensityAt (zero, i);
+                    const auto g = intensityAt<steady, T> (gs, i);
 
                     forChannels<channels> ([&] (auto c)
                                            {
@@ -1289,14 +1283,6 @@ namespace ClipShapers
             const auto steadyNorm = slopeTanh (saturatorGrowth (steadyK));
             float mem[channels];
             forChannels<channels> ([&] (auto c) { mem[c] = ch[c].state[longMemory]; });
-
-            const auto intensityAt = [gs] (auto zero, int i) __attribute__ ((always_inline))
-            {
-                if constexpr (steady)
-                    return gs[0];
-                else
-                    return load<decltype (zero)> (gs + i);
-            };
 
             threeStageStretches<Group> (
                 n,
@@ -1325,7 +1311,7 @@ namespace ClipShapers
                 {
                     using T = decltype (zero);
                     const auto at = i % ring;
-                    const auto g = intensityAt (zero, i);
+                    const auto g = intensityAt<steady, T> (gs, i);
                     const SlopeTanh<T> norm = steady ? SlopeTanh<T> { zero + steadyNorm.over, zero + steadyNorm.under } : slopeTanh (load<T> (norms + at));
 
                     forChannels<channels> ([&] (auto c)
