@@ -261,9 +261,12 @@ namespace ClipShapers
 
         std::atomic<bool> wideLanesAllowed { true };
 
+        // The eight-lane forms count on their helpers being taken whole into the function built
+        // for AVX2 (eight-lane values passed between code built with and without AVX would not
+        // meet). A build without optimisation takes nothing in, so it keeps to four lanes.
         bool useWideLanes() noexcept
         {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && defined(__OPTIMIZE__)
             return processorHasWideLanes && wideLanesAllowed.load (std::memory_order_relaxed);
 #else
             return false;
@@ -672,7 +675,7 @@ namespace ClipShapers
 
         // Lane-generic helpers with the exact semantics of std::max, std::clamp and loads.
         template <typename T>
-        T load (const float* p) noexcept
+        [[gnu::always_inline]] inline T load (const float* p) noexcept
         {
             T v;
             std::memcpy (&v, p, sizeof (v));
@@ -680,7 +683,7 @@ namespace ClipShapers
         }
 
         template <typename T>
-        void store (float* p, T v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+        [[gnu::always_inline]] inline void store (float* p, T v) noexcept { std::memcpy (p, &v, sizeof (v)); }
 
         // std::max (v, lo) and std::clamp (v, lo, hi) for one float or four lanes.
         inline float maxOf (float v, float lo) noexcept { return std::max (v, lo); }
