@@ -146,7 +146,6 @@ namespace ClipShapers
 
         inline float tanhOf (float v) noexcept { return tanhLanes (v); }
         inline double tanhOf (double v) noexcept { return std::tanh (v); }
-        inline Float4 tanhOf4 (Float4 v) noexcept { return tanhLanes (v); }
 
         // fn on n values in place: four lanes at a time, then the rest one by one.
         template <typename Fn>
@@ -414,16 +413,7 @@ namespace ClipShapers
     Sample asymmetricTanh (Sample x, Sample bias, Sample kPos, Sample kNeg) noexcept
     {
         const auto args = asymmetricArgs (x, bias, kPos, kNeg);
-
-        if constexpr (std::is_same_v<Sample, float>)
-        {
-            const auto t = tanhOf4 (Float4 { args.ku, args.k, args.kpBias, args.kp });
-            return asymmetricFromTanh (t[0], t[1], t[2], t[3]);
-        }
-        else
-        {
-            return asymmetricFromTanh (tanhOf (args.ku), tanhOf (args.k), tanhOf (args.kpBias), tanhOf (args.kp));
-        }
+        return asymmetricFromTanh (tanhOf (args.ku), tanhOf (args.k), tanhOf (args.kpBias), tanhOf (args.kp));
     }
 
     namespace
@@ -632,47 +622,6 @@ namespace ClipShapers
             }
         };
 
-        // Arguments of n asymmetric tanh into the four quarters of scratch. The two that move
-        // with the signal (ku, kpBias) come first, so a mode whose slopes depend on the
-        // intensity alone can take the tanh of just that half and look the slopes' tanh up.
-        struct AsymmetricRun
-        {
-            float* ku;
-            float* kpBias;
-            float* k;
-            float* kp;
-
-            AsymmetricRun (float* scratch, int n) noexcept
-                : ku (scratch), kpBias (scratch + n), k (scratch + 2 * n), kp (scratch + 3 * n)
-            {
-            }
-
-            // The result when only ku and kpBias went through tanh: the slope's tanh is the
-            // positive or the negative side's, worked out once for the intensity.
-            template <typename Slopes>
-            float resultWithSlopes (int i, const Slopes& slopes) const noexcept
-            {
-                const auto tk = k[i] == slopes.kPlus ? slopes.tanhPlus : slopes.tanhMinus;
-                return asymmetricFromTanh (ku[i], tk, kpBias[i], slopes.tanhPlus);
-            }
-
-            void set (int i, float x, float bias, float kPos, float kNeg) noexcept
-            {
-                const auto args = asymmetricArgs (x, bias, kPos, kNeg);
-                ku[i] = args.ku;
-                k[i] = args.k;
-                kpBias[i] = args.kpBias;
-                kp[i] = args.kp;
-            }
-
-            float result (int i) const noexcept { return asymmetricFromTanh (ku[i], k[i], kpBias[i], kp[i]); }
-
-            // asymmetricArgs for one sample (T = float) or four (T = Float4), the same
-            // arithmetic either way.
-            template <typename T>
-            void set (int i, T x, T bias, T kPos, T kNeg) noexcept;
-        };
-
         // Lane-generic helpers with the exact semantics of std::max, std::clamp and loads.
         template <typename T>
         [[gnu::always_inline]] inline T load (const float* p) noexcept
@@ -694,47 +643,6 @@ namespace ClipShapers
         [[gnu::always_inline]] inline Float8 maxOf (Float8 v, float lo) noexcept { return Lanes::max8 (v, lo); }
         [[gnu::always_inline]] inline Float8 clampOf (Float8 v, float lo, float hi) noexcept { return Lanes::clamp8 (v, lo, hi); }
 #endif
-
-        template <typename T>
-        void AsymmetricRun::set (int i, T x, T bias, T kPos, T kNeg) noexcept
-        {
-            const T kPlus = maxOf (kPos, 0.05f);
-            const T kMinus = maxOf (kNeg, 0.05f);
-            const T u = x + bias;
-            const T kk = u >= 0.0f ? kPlus : kMinus;
-            store (ku + i, kk * u);
-            store (k + i, kk);
-            store (kpBias + i, kPlus * bias);
-            store (kp + i, kPlus);
-        }
-
-        // The two slopes of an asymmetric tanh that depend on the intensity g alone, with their
-        // tanh (the same tanhLanes arithmetic as the block form), worked out again only when g
-        // moves: g is one value for most chunks, so this halves the tanh work of those modes.
-        template <typename SlopeFn>
-        struct SideSlopes
-        {
-            SlopeFn slopesFor; // g -> { kPos, kNeg } before the 0.05 floor
-            float g = -1.0f, kPlus = 0.0f, tanhPlus = 0.0f, tanhMinus = 0.0f;
-
-            void follow (float gNow) noexcept
-            {
-                if (gNow == g)
-                    return;
-
-                g = gNow;
-                const auto [kPos, kNeg] = slopesFor (gNow);
-                kPlus = maxOf (kPos, 0.05f);
-                tanhPlus = tanhOf (kPlus);
-                tanhMinus = tanhOf (maxOf (kNeg, 0.05f));
-            }
-        };
-
-        template <typename SlopeFn>
-        SideSlopes<SlopeFn> sideSlopes (SlopeFn fn) noexcept
-        {
-            return { fn };
-        }
 
         // fn (T {}, i) for i = 0, 4, 8, ... with T = Float4, then the rest one at a time with float.
         template <typename Fn>
@@ -1012,12 +920,23 @@ namespace ClipShapers
             }
         }
 
-        // Three stages (fn (T {}, i) as in inLanes, a Group of lanes at a time) run over stretches
-        // of 32 samples in one loop: the lead stage on stretch j + 2, the middle on j + 1 and the
-        // trail on j, each reading what the stage before left a stretch earlier. The stages'
-        // chains of dependent operations (a tanh, a memory stepped sample by sample) then overlap
-        // instead of taking turns, while each stage still meets its samples in order.
+        // A one-pole memory m = in + keep m stepped through the group's lanes in order (keep is
+        // one float while g stands still, else lanes); gives the memory after each sample.
+        template <typename T, typename Keep>
+        [[gnu::always_inline]] inline T stepMemory (float& m, T in, Keep keep) noexcept
+        {
+            return stepThroughLanes<T> ([&] (int lane) { return m = laneOf (in, lane) + laneOf (keep, lane) * m; });
+        }
+
+        // Three stages (fn (T {}, i, at) as in inLanes, a Group of lanes at a time) run over
+        // stretches of 32 samples in one loop: the lead stage on stretch j + 2, the middle on
+        // j + 1 and the trail on j, each reading what the stage before left a stretch earlier. The
+        // stages' chains of dependent operations (a tanh, a memory stepped sample by sample) then
+        // overlap instead of taking turns, while each stage still meets its samples in order.
+        // Only three stretches are in flight, so the lists between the stages are rings of
+        // stageRing values, and at is sample i's place in them.
         constexpr int stretchLength = 32;
+        constexpr int stageRing = 3 * stretchLength;
 
         template <typename Group = Float4, typename Lead, typename Middle, typename Trail>
         [[gnu::always_inline]] inline void threeStageStretches (int n, Lead&& lead, Middle&& middle, Trail&& trail) noexcept
@@ -1030,13 +949,13 @@ namespace ClipShapers
             const auto rest = [] (auto&& stage, int from, int done, int count) __attribute__ ((always_inline))
             {
                 for (; done + width <= count; done += width)
-                    stage (Group {}, from + done);
+                    stage (Group {}, from + done, (from + done) % stageRing);
 
                 for (; done + 4 <= count; done += 4)
-                    stage (Float4 {}, from + done);
+                    stage (Float4 {}, from + done, (from + done) % stageRing);
 
                 for (; done < count; ++done)
-                    stage (0.0f, from + done);
+                    stage (0.0f, from + done, (from + done) % stageRing);
             };
 
             for (int j = -2; j < stretches; ++j)
@@ -1048,9 +967,9 @@ namespace ClipShapers
 
                 for (; i < together; i += width)
                 {
-                    lead (Group {}, leadFrom + i);
-                    middle (Group {}, middleFrom + i);
-                    trail (Group {}, trailFrom + i);
+                    lead (Group {}, leadFrom + i, (leadFrom + i) % stageRing);
+                    middle (Group {}, middleFrom + i, (middleFrom + i) % stageRing);
+                    trail (Group {}, trailFrom + i, (trailFrom + i) % stageRing);
                 }
 
                 rest (lead, leadFrom, i, leadCount);
@@ -1110,8 +1029,7 @@ namespace ClipShapers
                                                             SlopeTanh<float> tanhPlus, SlopeTanh<float> tanhMinus, float kPlusFixed,
                                                             Input&& input, Mix&& mix) noexcept
         {
-            constexpr int ring = 3 * stretchLength;
-            alignas (32) float ku[channels][ring], kpBias[channels][ring], slopes[channels][ring], plusSlopes[channels][ring];
+            alignas (32) float ku[channels][stageRing], kpBias[channels][stageRing], slopes[channels][stageRing], plusSlopes[channels][stageRing];
             float dcIn[channels], dcOut[channels];
 
             forChannels<channels> ([&] (auto c)
@@ -1122,10 +1040,9 @@ namespace ClipShapers
 
             threeStageStretches<Group> (
                 n,
-                [&] (auto zero, int i) __attribute__ ((always_inline))
+                [&] (auto zero, int i, int at) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
-                    const auto at = i % ring;
                     const auto g = intensityAt<steady, T> (gs, i);
 
                     forChannels<channels> ([&] (auto c)
@@ -1143,10 +1060,9 @@ namespace ClipShapers
                                                    store (plusSlopes[c] + at, kPlus);
                                            });
                 },
-                [&] (auto zero, int i) __attribute__ ((always_inline))
+                [&] (auto zero, int, int at) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
-                    const auto at = i % ring;
 
                     forChannels<channels> ([&] (auto c)
                                            {
@@ -1160,10 +1076,9 @@ namespace ClipShapers
                                                }
                                            });
                 },
-                [&] (auto zero, int i) __attribute__ ((always_inline))
+                [&] (auto zero, int i, int at) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
-                    const auto at = i % ring;
                     const auto g = intensityAt<steady, T> (gs, i);
 
                     forChannels<channels> ([&] (auto c)
@@ -1211,17 +1126,15 @@ namespace ClipShapers
         template <typename Group, bool steady, int channels>
         [[gnu::always_inline]] inline void ironStages (std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
         {
-            constexpr int ring = 3 * stretchLength;
-            alignas (32) float shaped[channels][ring], norms[channels][ring], mems[channels][ring];
+            alignas (32) float shaped[channels][stageRing], norms[channels][stageRing], mems[channels][stageRing];
             float mem[channels];
             forChannels<channels> ([&] (auto c) { mem[c] = ch[c].state[longMemory]; }); // read with memory off too: after a reset it holds 0
 
             threeStageStretches<Group> (
                 n,
-                [&] (auto zero, int i) __attribute__ ((always_inline))
+                [&] (auto zero, int i, int at) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
-                    const auto at = i % ring;
                     const auto g = intensityAt<steady, T> (gs, i);
 
                     forChannels<channels> ([&] (auto c)
@@ -1234,8 +1147,7 @@ namespace ClipShapers
                                                {
                                                    const auto c2 = 0.998f - 0.006f * g;
                                                    const T in = (x + 0.25f * U) * (1.0f - c2);
-                                                   auto& m = mem[c];
-                                                   F = stepThroughLanes<T> ([&] (int lane) { return m = laneOf (in, lane) + laneOf (c2, lane) * m; });
+                                                   F = stepMemory<T> (mem[c], in, c2);
                                                }
 
                                                const T E = maxOf (2.1f + 2.5f * g + 0.35f * U, 0.05f);
@@ -1244,10 +1156,9 @@ namespace ClipShapers
                                                store (mems[c] + at, F);
                                            });
                 },
-                [&] (auto zero, int i) __attribute__ ((always_inline))
+                [&] (auto zero, int, int at) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
-                    const auto at = i % ring;
 
                     forChannels<channels> ([&] (auto c)
                                            {
@@ -1255,10 +1166,9 @@ namespace ClipShapers
                                                growInPlace<T> (norms[c], at);
                                            });
                 },
-                [&] (auto zero, int i) __attribute__ ((always_inline))
+                [&] (auto zero, int i, int at) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
-                    const auto at = i % ring;
                     const auto g = intensityAt<steady, T> (gs, i);
 
                     forChannels<channels> ([&] (auto c)
@@ -1280,8 +1190,7 @@ namespace ClipShapers
         template <typename Group, bool steady, int channels>
         [[gnu::always_inline]] inline void consoleStages (std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
         {
-            constexpr int ring = 3 * stretchLength;
-            alignas (32) float shaped[channels][ring], norms[ring];
+            alignas (32) float shaped[channels][stageRing], norms[stageRing];
             const auto steadyK = maxOf (3.6f + 3.2f * gs[0], 0.05f);
             const auto steadyNorm = slopeTanh (saturatorGrowth (steadyK));
             float mem[channels];
@@ -1289,10 +1198,9 @@ namespace ClipShapers
 
             threeStageStretches<Group> (
                 n,
-                [&] (auto zero, int i) __attribute__ ((always_inline))
+                [&] (auto zero, int i, int at) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
-                    const auto at = i % ring;
                     const T k = steady ? zero + steadyK : maxOf (3.6f + 3.2f * load<T> (gs + i), 0.05f);
 
                     if constexpr (! steady)
@@ -1300,20 +1208,18 @@ namespace ClipShapers
 
                     forChannels<channels> ([&] (auto c) { store (shaped[c] + at, T (k * load<T> (ch[c].X + i))); });
                 },
-                [&] (auto zero, int i) __attribute__ ((always_inline))
+                [&] (auto zero, int, int at) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
-                    const auto at = i % ring;
 
                     if constexpr (! steady)
                         growInPlace<T> (norms, at);
 
                     forChannels<channels> ([&] (auto c) { growInPlace<T> (shaped[c], at); });
                 },
-                [&] (auto zero, int i) __attribute__ ((always_inline))
+                [&] (auto zero, int i, int at) __attribute__ ((always_inline))
                 {
                     using T = decltype (zero);
-                    const auto at = i % ring;
                     const auto g = intensityAt<steady, T> (gs, i);
                     const SlopeTanh<T> norm = steady ? SlopeTanh<T> { zero + steadyNorm.over, zero + steadyNorm.under } : slopeTanh (load<T> (norms + at));
 
@@ -1328,8 +1234,7 @@ namespace ClipShapers
                                                {
                                                    const auto c2 = 0.992f - 0.01f * g;
                                                    const T in = (1.0f - c2) * H;
-                                                   auto& m = mem[c];
-                                                   const T mems = stepThroughLanes<T> ([&] (int lane) { return m = laneOf (in, lane) + laneOf (c2, lane) * m; });
+                                                   const T mems = stepMemory<T> (mem[c], in, c2);
                                                    H += (1.0f - magnitudeOf (H)) * (0.012f + 0.045f * g) * mems;
                                                }
 
@@ -1441,8 +1346,7 @@ namespace ClipShapers
                         {
                             const auto c2 = 0.99f - 0.03f * g;
                             const T in = (1.0f - c2) * v;
-                            auto& m = mem[c];
-                            const T mems = stepThroughLanes<T> ([&] (int lane) { return m = laneOf (in, lane) + laneOf (c2, lane) * m; });
+                            const T mems = stepMemory<T> (mem[c], in, c2);
                             v += (0.05f + 0.18f * g) * mems;
                         }
 
