@@ -129,25 +129,6 @@ public:
     bool driveSteady = false;   // so did the drive ramp
     bool msPostIdle = false;    // mid/side after the clipper stays off for the whole chunk
 
-    // The host-rate lists that preStage fills from the ramps. A list filled with one value
-    // remembers it and how far it reaches, so an idle ramp writes nothing while the last chunk
-    // left the same value in place.
-    enum RampList
-    {
-        preGainList, midGainList, sideGainList, hpOnList, lpOnList, ceilingList, driveList, outputGainList, msPostList, numRampLists
-    };
-
-    struct HeldValue
-    {
-        float value = 0.0f;
-        size_t count = 0;
-    };
-
-    std::array<HeldValue, numRampLists> heldValues {};
-
-    // Every sample of the first n of list one value, skipped when it already holds it.
-    void fillHeld (RampList list, float* dest, size_t n, float value) noexcept;
-
     // The tuning values that scale the level or the drive glide to a new setting over 4 ms: the
     // present mode's gain plus trim (per host sample), saturation push and stereo mismatch (per
     // engine sample). While they stand still the clip stage reads the settings as they are.
@@ -189,6 +170,25 @@ private:
     };
 
     ClipLists clipLists;
+
+    // The host-rate lists that preStage fills from the ramps (it is their only writer in the
+    // plug-in). A list filled with one value remembers it and how far it reaches, so an idle ramp
+    // writes nothing while the last chunk left the same value in place.
+    enum RampList
+    {
+        preGainList, midGainList, sideGainList, hpOnList, lpOnList, ceilingList, driveList, outputGainList, msPostList, numRampLists
+    };
+
+    struct HeldValue
+    {
+        float value = 0.0f;
+        size_t count = 0;
+    };
+
+    std::array<HeldValue, numRampLists> heldValues {};
+
+    // Every sample of the first n of list one value, skipped when it already holds it.
+    void fillHeld (RampList list, float* dest, size_t n, float value) noexcept;
 
     // Works out the wet amount, intensity and level of the mode for one drive value, reusing the
     // last result while nothing moved.
