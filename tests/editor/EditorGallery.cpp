@@ -130,13 +130,24 @@ namespace
     {
         auto& e = w.open();
         auto& fader = e.inputKnob;
-        fader.mouseDoubleClick (pressOn (fader, fader.getLocalBounds().getCentre().toFloat(), 2));
-        pump (80);
 
-        if (auto* capsule = fader.getInputCapsule())
-            capsule->getEditor().insertTextAtCaret ("3.5");
+        // The entry closes when its window loses the focus. Under a bare X server a window that
+        // has just opened can still be handed the focus back late, which closes it at once; the
+        // picture then opens it again, so it shows what a user who typed sees.
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            TestHelpers::pumpUntil ([&fader] { return fader.getInputCapsule() == nullptr; }, 1000);
+            fader.mouseDoubleClick (pressOn (fader, fader.getLocalBounds().getCentre().toFloat(), 2));
+            pump (80);
 
-        pump (50);
+            if (auto* capsule = fader.getInputCapsule())
+                capsule->getEditor().insertTextAtCaret ("3.5");
+
+            pump (150);
+
+            if (auto* capsule = fader.getInputCapsule(); capsule != nullptr && capsule->getEditor().hasKeyboardFocus (false))
+                return;
+        }
     }
 
     void metersMoving (ShotWindow& w)
