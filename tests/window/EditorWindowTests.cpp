@@ -123,7 +123,7 @@ TEST (EditorWindow, OversamplingCyclesFromTheDrawerAndTheHostFollowsItsLatency)
     input.click (Controls::drawerButton.getCentre());
     EXPECT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return changedShare (closed, shot, Controls::drawer) > 0.3f; }))
         << "the drawer did not open";
-    window.screenshot ("drawer-open");
+    HostWindow::save (window.settledPluginArea (Controls::drawer), "drawer-open"); // once its fade-in has ended
 
     // ZERO -> HQ -> ULTRA -> ZERO; HQ and ULTRA report the same latency (4x at 48 kHz).
     const std::pair<const char*, int> steps[] = { { "HQ", 6 }, { "ULTRA", 6 }, { "ZERO", 0 } };
