@@ -299,120 +299,130 @@ namespace
     // the ceiling, the post low-cut and the final limit follow four samples at a time (a 0 dB
     // section with clear memory gives its input back exactly and stays clear, so a section
     // either channel needs runs on both).
-    BRISKOTANE_ALSO_FOR_AVX2 std::pair<ChannelPass<float>, ChannelPass<float>> runSteadyPairInLanes (ChannelPass<float> f0, ChannelPass<float> f1,
-                                                                            int numSamples, const HostIndex& hostIndex,
-                                                                            const HostValues& host, bool postOn,
-                                                                            bool ceilingSteady) noexcept
+    struct SteadyPairInLanes
     {
-        auto peak1 = BiquadPair::of (f0.peak1, f1.peak1);
-        auto peak2 = BiquadPair::of (f0.peak2, f1.peak2);
-        auto toneLow = BiquadPair::of (f0.toneLow, f1.toneLow);
-        auto dc = BiquadPair::of (f0.dcBlocker, f1.dcBlocker);
-        const auto usePeak1 = f0.usePeak1 || f1.usePeak1;
-        const auto usePeak2 = f0.usePeak2 || f1.usePeak2;
-        const Double2 blend { f0.dcBlend, f1.dcBlend };
+        using Result = std::pair<ChannelPass<float>, ChannelPass<float>>;
 
-        // The tone sections and the wet mix run a stretch of samples ahead of the DC stage, in
-        // the same loop: the two recursions do not wait on each other, so they overlap, and no
-        // sample's whole path (tones, mix, DC, limit) has to finish before the next starts.
-        constexpr int lag = 32;
-        Double2 wets[lag]; // the wet samples between the two, by sample index modulo lag
-
-        const auto tonesAt = [&] (int k)
+        [[gnu::always_inline]] static Result apply (ChannelPass<float> f0, ChannelPass<float> f1, int numSamples, const HostIndex& hostIndex,
+                                                    const HostValues& host, bool postOn, bool ceilingSteady) noexcept
         {
-            const Double2 x { f0.divided[k], f1.divided[k] };
+            auto peak1 = BiquadPair::of (f0.peak1, f1.peak1);
+            auto peak2 = BiquadPair::of (f0.peak2, f1.peak2);
+            auto toneLow = BiquadPair::of (f0.toneLow, f1.toneLow);
+            auto dc = BiquadPair::of (f0.dcBlocker, f1.dcBlocker);
+            const auto usePeak1 = f0.usePeak1 || f1.usePeak1;
+            const auto usePeak2 = f0.usePeak2 || f1.usePeak2;
+            const Double2 blend { f0.dcBlend, f1.dcBlend };
 
-            if (! host.driven)
-                return x;
+            // The tone sections and the wet mix run a stretch of samples ahead of the DC stage, in
+            // the same loop: the two recursions do not wait on each other, so they overlap, and no
+            // sample's whole path (tones, mix, DC, limit) has to finish before the next starts.
+            constexpr int lag = 32;
+            Double2 wets[lag]; // the wet samples between the two, by sample index modulo lag
 
-            const auto j = hostIndex (k);
-            auto y = Double2 { f0.shapedOut[k], f1.shapedOut[k] };
-
-            if (usePeak1)
-                y = peak1.process (y);
-
-            if (usePeak2)
-                y = peak2.process (y);
-
-            if (host.toneLowPassOn[j] != 0)
-                y = toneLow.process (y);
-
-            return (x + (y - x) * (double) host.wet[j]) * (double) host.level[j];
-        };
-
-        const auto dcAt = [&] (int k, Double2 wet)
-        {
-            const auto blocked = dc.process (wet);
-            const auto shaped = limitTo (-1.0, 1.0, wet + (blocked - wet) * blend);
-            f0.shapedOut[k] = static_cast<float> (shaped[0]);
-            f1.shapedOut[k] = static_cast<float> (shaped[1]);
-        };
-
-        const auto lead = std::min (lag, numSamples);
-
-        for (int k = 0; k < lead; ++k)
-            wets[k] = tonesAt (k);
-
-        for (int k = lag; k < numSamples; ++k)
-        {
-            auto& slot = wets[k % lag];
-            dcAt (k - lag, slot);
-            slot = tonesAt (k);
-        }
-
-        for (int k = std::max (0, numSamples - lag); k < numSamples; ++k)
-            dcAt (k, wets[k % lag]);
-
-        // A sample the shaper left alone keeps its exact input instead of the rounding of the
-        // division and multiplication by the ceiling.
-        const auto atCeiling = [&] (const ChannelPass<float>& f, int k, Float4 c)
-        {
-            const auto shaped = load4 (f.shapedOut + k);
-            return shaped == load4 (f.divided + k) ? load4 (f.in + k) : c * shaped;
-        };
-
-        int k = 0;
-
-        for (; k + 4 <= numSamples; k += 4)
-        {
-            const auto c = ceilingsFrom (k, hostIndex, host, ceilingSteady);
-            const auto out0 = atCeiling (f0, k, c), out1 = atCeiling (f1, k, c);
-            store4 (f0.out + k, postOn ? out0 : limitTo (-c, c, out0));
-            store4 (f1.out + k, postOn ? out1 : limitTo (-c, c, out1));
-        }
-
-        for (; k < numSamples; ++k)
-        {
-            const auto c = juce::jmax (host.ceilings[hostIndex (k)], 1.0e-7f);
-
-            for (auto* f : { &f0, &f1 })
+            const auto tonesAt = [&] (int k)
             {
-                const auto shaped = f->shapedOut[k];
-                const auto out = shaped == f->divided[k] ? f->in[k] : c * shaped;
-                f->out[k] = postOn ? out : limitTo (-c, c, out);
+                const Double2 x { f0.divided[k], f1.divided[k] };
+
+                if (! host.driven)
+                    return x;
+
+                const auto j = hostIndex (k);
+                auto y = Double2 { f0.shapedOut[k], f1.shapedOut[k] };
+
+                if (usePeak1)
+                    y = peak1.process (y);
+
+                if (usePeak2)
+                    y = peak2.process (y);
+
+                if (host.toneLowPassOn[j] != 0)
+                    y = toneLow.process (y);
+
+                return (x + (y - x) * (double) host.wet[j]) * (double) host.level[j];
+            };
+
+            const auto dcAt = [&] (int k, Double2 wet)
+            {
+                const auto blocked = dc.process (wet);
+                const auto shaped = limitTo (-1.0, 1.0, wet + (blocked - wet) * blend);
+                f0.shapedOut[k] = static_cast<float> (shaped[0]);
+                f1.shapedOut[k] = static_cast<float> (shaped[1]);
+            };
+
+            const auto lead = std::min (lag, numSamples);
+
+            for (int k = 0; k < lead; ++k)
+                wets[k] = tonesAt (k);
+
+            for (int k = lag; k < numSamples; ++k)
+            {
+                auto& slot = wets[k % lag];
+                dcAt (k - lag, slot);
+                slot = tonesAt (k);
             }
-        }
 
-        if (postOn)
-        {
-            auto lowCut = BiquadPair::of (f0.lowCutAfter, f1.lowCutAfter);
+            for (int k = std::max (0, numSamples - lag); k < numSamples; ++k)
+                dcAt (k, wets[k % lag]);
 
-            for (k = 0; k < numSamples; ++k)
+            // A sample the shaper left alone keeps its exact input instead of the rounding of the
+            // division and multiplication by the ceiling.
+            const auto atCeiling = [&] (const ChannelPass<float>& f, int k, Float4 c)
+            {
+                const auto shaped = load4 (f.shapedOut + k);
+                return shaped == load4 (f.divided + k) ? load4 (f.in + k) : c * shaped;
+            };
+
+            int k = 0;
+
+            for (; k + 4 <= numSamples; k += 4)
+            {
+                const auto c = ceilingsFrom (k, hostIndex, host, ceilingSteady);
+                const auto out0 = atCeiling (f0, k, c), out1 = atCeiling (f1, k, c);
+                store4 (f0.out + k, postOn ? out0 : limitTo (-c, c, out0));
+                store4 (f1.out + k, postOn ? out1 : limitTo (-c, c, out1));
+            }
+
+            for (; k < numSamples; ++k)
             {
                 const auto c = juce::jmax (host.ceilings[hostIndex (k)], 1.0e-7f);
-                const auto cut = lowCut.process (Double2 { f0.out[k], f1.out[k] });
-                f0.out[k] = limitTo (-c, c, static_cast<float> (cut[0]));
-                f1.out[k] = limitTo (-c, c, static_cast<float> (cut[1]));
+
+                for (auto* f : { &f0, &f1 })
+                {
+                    const auto shaped = f->shapedOut[k];
+                    const auto out = shaped == f->divided[k] ? f->in[k] : c * shaped;
+                    f->out[k] = postOn ? out : limitTo (-c, c, out);
+                }
             }
 
-            lowCut.storeTo (f0.lowCutAfter, f1.lowCutAfter);
-        }
+            if (postOn)
+            {
+                auto lowCut = BiquadPair::of (f0.lowCutAfter, f1.lowCutAfter);
 
-        peak1.storeTo (f0.peak1, f1.peak1);
-        peak2.storeTo (f0.peak2, f1.peak2);
-        toneLow.storeTo (f0.toneLow, f1.toneLow);
-        dc.storeTo (f0.dcBlocker, f1.dcBlocker);
-        return { f0, f1 };
+                for (k = 0; k < numSamples; ++k)
+                {
+                    const auto c = juce::jmax (host.ceilings[hostIndex (k)], 1.0e-7f);
+                    const auto cut = lowCut.process (Double2 { f0.out[k], f1.out[k] });
+                    f0.out[k] = limitTo (-c, c, static_cast<float> (cut[0]));
+                    f1.out[k] = limitTo (-c, c, static_cast<float> (cut[1]));
+                }
+
+                lowCut.storeTo (f0.lowCutAfter, f1.lowCutAfter);
+            }
+
+            peak1.storeTo (f0.peak1, f1.peak1);
+            peak2.storeTo (f0.peak2, f1.peak2);
+            toneLow.storeTo (f0.toneLow, f1.toneLow);
+            dc.storeTo (f0.dcBlocker, f1.dcBlocker);
+            return { f0, f1 };
+        }
+    };
+
+    std::pair<ChannelPass<float>, ChannelPass<float>> runSteadyPairInLanes (ChannelPass<float> f0, ChannelPass<float> f1, int numSamples,
+                                                                            const HostIndex& hostIndex, const HostValues& host, bool postOn,
+                                                                            bool ceilingSteady) noexcept
+    {
+        return Lanes::applyWidest<SteadyPairInLanes> (f0, f1, numSamples, hostIndex, host, postOn, ceilingSteady);
     }
 
     bool recordsAlike (const ChannelPass<float>& f0, const ChannelPass<float>& f1) noexcept
@@ -878,8 +888,25 @@ struct BasicClipEngine<Sample>::Detector
     // change measure.
     // Gives where the detector's input ended up: filteredL/R, or the source itself when there is
     // no low-cut to run (a stereo source is then read in place instead of copied).
-    BRISKOTANE_ALSO_FOR_AVX2 std::array<const Sample*, 2> run (const Sample* srcL, const Sample* srcR, int n, Sample* filteredL, Sample* filteredR,
+    std::array<const Sample*, 2> run (const Sample* srcL, const Sample* srcR, int n, Sample* filteredL, Sample* filteredR,
                                       Sample* envL, Sample* envR, Sample* slewL, Sample* slewR) noexcept
+    {
+        return Lanes::applyWidest<RunInLanes> (*this, srcL, srcR, n, filteredL, filteredR, envL, envR, slewL, slewR);
+    }
+
+    struct RunInLanes
+    {
+        [[gnu::always_inline]] static std::array<const Sample*, 2> apply (Detector& d, const Sample* srcL, const Sample* srcR, int n,
+                                                                          Sample* filteredL, Sample* filteredR, Sample* envL, Sample* envR,
+                                                                          Sample* slewL, Sample* slewR) noexcept
+        {
+            return d.runInLanes (srcL, srcR, n, filteredL, filteredR, envL, envR, slewL, slewR);
+        }
+    };
+
+    [[gnu::always_inline]] std::array<const Sample*, 2> runInLanes (const Sample* srcL, const Sample* srcR, int n, Sample* filteredL,
+                                                                    Sample* filteredR, Sample* envL, Sample* envR, Sample* slewL,
+                                                                    Sample* slewR) noexcept
     {
         const auto count = static_cast<size_t> (n);
         const Sample* inL = filteredL;

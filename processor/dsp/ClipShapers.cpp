@@ -250,12 +250,6 @@ namespace ClipShapers
             stepInLanes<Float8, Step> (values, n);
         }
 
-        // Asked once when the plug-in loads, so the audio thread only reads a flag.
-        const bool processorHasWideLanes = []
-        {
-            __builtin_cpu_init();
-            return __builtin_cpu_supports ("avx2") != 0;
-        }();
 #endif
 
         std::atomic<bool> wideLanesAllowed { true };
@@ -266,7 +260,7 @@ namespace ClipShapers
         bool useWideLanes() noexcept
         {
 #if defined(__x86_64__) && defined(__OPTIMIZE__)
-            return processorHasWideLanes && wideLanesAllowed.load (std::memory_order_relaxed);
+            return Lanes::processorHasAvx2() && wideLanesAllowed.load (std::memory_order_relaxed);
 #else
             return false;
 #endif

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE__)
     #include <xmmintrin.h>
@@ -9,17 +10,36 @@
 
 // Lanes of one 16-byte vector register as GCC vector types: SSE2 on x86-64, NEON on ARM, plain
 // code where neither exists. Loads and stores go through memcpy, so nothing needs alignment.
-// On x86-64, a function marked with this is built twice, for plain x86-64 and for AVX2, and the
-// one the processor can run is picked once at load: the VEX forms need no register copies between
-// steps. AVX2 brings no FMA, so every multiply and add rounds alike and both give the same bits.
-#if defined(__x86_64__)
-    #define BRISKOTANE_ALSO_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default")))
-#else
-    #define BRISKOTANE_ALSO_FOR_AVX2
-#endif
-
 namespace Lanes
 {
+    // On x86-64 the lane loops that carry the most work are built twice, for plain x86-64 and for
+    // AVX2 (its VEX forms need no register copies between steps), and the AVX2 build runs where
+    // the processor has it. AVX2 brings no FMA, so every multiply and add rounds alike and both
+    // builds give the same bits. The processor is asked once, as the plug-in loads, and every
+    // call reads that answer: nothing is chosen while the loader relocates the module, where code
+    // built for a sanitizer cannot run yet.
+    bool processorHasAvx2() noexcept;
+
+#if defined(__x86_64__)
+    template <typename Body, typename... Args>
+    [[gnu::target ("avx2")]] decltype (auto) applyBuiltForAvx2 (Args&&... args) noexcept
+    {
+        return Body::apply (std::forward<Args> (args)...);
+    }
+#endif
+
+    // Body::apply (args...) in its AVX2 build where the processor has AVX2, else in its plain
+    // one. Body::apply must be always_inline, so that it is built into each form.
+    template <typename Body, typename... Args>
+    decltype (auto) applyWidest (Args&&... args) noexcept
+    {
+#if defined(__x86_64__)
+        if (processorHasAvx2())
+            return applyBuiltForAvx2<Body> (std::forward<Args> (args)...);
+#endif
+        return Body::apply (std::forward<Args> (args)...);
+    }
+
     using Float4 = float __attribute__ ((vector_size (16)));
     using Int4 = std::int32_t __attribute__ ((vector_size (16)));
     using Double2 = double __attribute__ ((vector_size (16)));

@@ -18,86 +18,94 @@ namespace
     // first and last have no dependence between samples and run four at a time; every lane does
     // the arithmetic of the one-sample step in the same order, with the ternaries as selects, so
     // the output is the same to the bit.
-    BRISKOTANE_ALSO_FOR_AVX2 void limitWithIdleRamps (float* left, float* right, int numSamples, float& depth, float e, float r) noexcept
+    struct LimitWithIdleRamps
     {
-        constexpr auto ceiling = BasicSafetyLimiter<float>::ceiling;
-        constexpr auto hardClip = BasicSafetyLimiter<float>::hardClip;
-        constexpr int runLength = 128;
-
-        float targets[runLength], blends[runLength], depths[runLength];
-        const auto oneMinusR = 1.0f - r;
-        auto d = depth;
-
-        for (int start = 0; start < numSamples; start += runLength)
+        [[gnu::always_inline]] static void apply (float* left, float* right, int numSamples, float& depth, float e, float r) noexcept
         {
-            const auto n = juce::jmin (runLength, numSamples - start);
-            const auto n4 = n & ~3;
-            auto* l = left + start;
-            auto* rt = right != nullptr ? right + start : nullptr;
-            Int4 anyOver4 {};
-            auto anyOver = false;
+            constexpr auto ceiling = BasicSafetyLimiter<float>::ceiling;
+            constexpr auto hardClip = BasicSafetyLimiter<float>::hardClip;
+            constexpr int runLength = 128;
 
-            for (int i = 0; i < n4; i += 4)
+            float targets[runLength], blends[runLength], depths[runLength];
+            const auto oneMinusR = 1.0f - r;
+            auto d = depth;
+
+            for (int start = 0; start < numSamples; start += runLength)
             {
-                auto peak = abs4 (load4 (l + i));
-
-                if (rt != nullptr)
-                {
-                    const auto other = abs4 (load4 (rt + i));
-                    peak = peak < other ? other : peak;
-                }
-
-                const auto over = peak > ceiling;
-                const auto target = over ? (peak - ceiling) / (over ? peak : splat (1.0f)) : splat (0.0f);
-                anyOver4 |= over;
-                store4 (targets + i, target);
-                store4 (blends + i, oneMinusR * target);
-            }
-
-            for (int i = n4; i < n; ++i)
-            {
-                const auto peak = rt != nullptr ? juce::jmax (std::abs (l[i]), std::abs (rt[i])) : std::abs (l[i]);
-                anyOver = anyOver || peak > ceiling;
-                targets[i] = peak > ceiling ? (peak - ceiling) / peak : 0.0f;
-                blends[i] = oneMinusR * targets[i];
-            }
-
-            anyOver = anyOver || (anyOver4[0] | anyOver4[1] | anyOver4[2] | anyOver4[3]) != 0;
-
-            if (! anyOver && d == 0.0f)
-            {
-                // Fully released and nothing over the ceiling: the depth stays at zero.
-                std::fill (depths, depths + n, 0.0f);
-            }
-            else
-            {
-                // Instant attack, exponential release: the one recursion, alone in its loop.
-                for (int i = 0; i < n; ++i)
-                {
-                    d = targets[i] > d ? targets[i] : blends[i] + r * d;
-                    depths[i] = d;
-                }
-            }
-
-            for (auto* data : { l, rt })
-            {
-                if (data == nullptr)
-                    continue;
+                const auto n = juce::jmin (runLength, numSamples - start);
+                const auto n4 = n & ~3;
+                auto* l = left + start;
+                auto* rt = right != nullptr ? right + start : nullptr;
+                Int4 anyOver4 {};
+                auto anyOver = false;
 
                 for (int i = 0; i < n4; i += 4)
                 {
-                    const auto x = load4 (data + i);
-                    const auto v = (1.0f - load4 (depths + i)) * x;
-                    const auto clipped = clamp4 (v, -hardClip, hardClip);
-                    store4 (data + i, (clipped - x) * e + x);
+                    auto peak = abs4 (load4 (l + i));
+
+                    if (rt != nullptr)
+                    {
+                        const auto other = abs4 (load4 (rt + i));
+                        peak = peak < other ? other : peak;
+                    }
+
+                    const auto over = peak > ceiling;
+                    const auto target = over ? (peak - ceiling) / (over ? peak : splat (1.0f)) : splat (0.0f);
+                    anyOver4 |= over;
+                    store4 (targets + i, target);
+                    store4 (blends + i, oneMinusR * target);
                 }
 
                 for (int i = n4; i < n; ++i)
-                    data[i] = (juce::jlimit (-hardClip, hardClip, (1.0f - depths[i]) * data[i]) - data[i]) * e + data[i];
-            }
-        }
+                {
+                    const auto peak = rt != nullptr ? juce::jmax (std::abs (l[i]), std::abs (rt[i])) : std::abs (l[i]);
+                    anyOver = anyOver || peak > ceiling;
+                    targets[i] = peak > ceiling ? (peak - ceiling) / peak : 0.0f;
+                    blends[i] = oneMinusR * targets[i];
+                }
 
-        depth = d;
+                anyOver = anyOver || (anyOver4[0] | anyOver4[1] | anyOver4[2] | anyOver4[3]) != 0;
+
+                if (! anyOver && d == 0.0f)
+                {
+                    // Fully released and nothing over the ceiling: the depth stays at zero.
+                    std::fill (depths, depths + n, 0.0f);
+                }
+                else
+                {
+                    // Instant attack, exponential release: the one recursion, alone in its loop.
+                    for (int i = 0; i < n; ++i)
+                    {
+                        d = targets[i] > d ? targets[i] : blends[i] + r * d;
+                        depths[i] = d;
+                    }
+                }
+
+                for (auto* data : { l, rt })
+                {
+                    if (data == nullptr)
+                        continue;
+
+                    for (int i = 0; i < n4; i += 4)
+                    {
+                        const auto x = load4 (data + i);
+                        const auto v = (1.0f - load4 (depths + i)) * x;
+                        const auto clipped = clamp4 (v, -hardClip, hardClip);
+                        store4 (data + i, (clipped - x) * e + x);
+                    }
+
+                    for (int i = n4; i < n; ++i)
+                        data[i] = (juce::jlimit (-hardClip, hardClip, (1.0f - depths[i]) * data[i]) - data[i]) * e + data[i];
+                }
+            }
+
+            depth = d;
+        }
+    };
+
+    void limitWithIdleRamps (float* left, float* right, int numSamples, float& depth, float e, float r) noexcept
+    {
+        applyWidest<LimitWithIdleRamps> (left, right, numSamples, depth, e, r);
     }
 } // namespace
 
