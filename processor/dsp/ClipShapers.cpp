@@ -30,7 +30,7 @@ namespace ClipShapers
         using Lanes::Int4;
 
         template <typename To, typename From>
-        To bitsOf (const From& from) noexcept
+        [[gnu::always_inline]] inline To bitsOf (const From& from) noexcept
         {
             To to;
             std::memcpy (&to, &from, sizeof (to));
@@ -892,15 +892,20 @@ namespace ClipShapers
         [[gnu::always_inline]] inline float laneOf (Float8 v, int lane) noexcept { return v[lane]; }
 #endif
 
-        // A memory stepped through the lanes of one group in order: step (lane) returns the
-        // memory's value after that sample, and the values come back as lanes through a small
-        // array (a store a lane and one load take fewer vector operations than shuffles).
-        template <typename T, typename Step>
-        T stepThroughLanes (Step&& step) noexcept
+        // The memories below step through the lanes of one group in order, one sample after
+        // another, and their values come back as lanes through a small array (a store a lane and
+        // one load take fewer vector operations than shuffles). Like every helper that takes or
+        // gives lanes of eight, they are always taken whole into their caller: eight-lane values
+        // must never be passed between code built for AVX2 and code built without it.
+
+        // A one-pole memory m = in + keep m stepped through the group's lanes (keep is one float
+        // while g stands still, else lanes); gives the memory after each sample.
+        template <typename T, typename Keep>
+        [[gnu::always_inline]] inline T stepMemory (float& m, T in, Keep keep) noexcept
         {
             if constexpr (std::is_same_v<T, float>)
             {
-                return step (0);
+                return m = in + keep * m;
             }
             else
             {
@@ -908,18 +913,28 @@ namespace ClipShapers
                 alignas (sizeof (T)) float values[width];
 
                 for (int lane = 0; lane < width; ++lane)
-                    values[lane] = step (lane);
+                    values[lane] = m = laneOf (in, lane) + laneOf (keep, lane) * m;
 
                 return load<T> (values);
             }
         }
 
-        // A one-pole memory m = in + keep m stepped through the group's lanes in order (keep is
-        // one float while g stands still, else lanes); gives the memory after each sample.
-        template <typename T, typename Keep>
-        [[gnu::always_inline]] inline T stepMemory (float& m, T in, Keep keep) noexcept
+        // dcStep stepped through the group's lanes: out = coefficient * out + (v - last input).
+        template <typename T>
+        [[gnu::always_inline]] inline T dcStepThroughLanes (float& held, float& last, T in, float coefficient) noexcept
         {
-            return stepThroughLanes<T> ([&] (int lane) { return m = laneOf (in, lane) + laneOf (keep, lane) * m; });
+            constexpr int width = static_cast<int> (sizeof (T) / sizeof (float));
+            alignas (sizeof (T)) float values[width];
+
+            for (int lane = 0; lane < width; ++lane)
+            {
+                const auto v = laneOf (in, lane);
+                held = coefficient * held + (v - last);
+                last = v;
+                values[lane] = held;
+            }
+
+            return load<T> (values);
         }
 
         // Three stages (fn (T {}, i, at) as in inLanes, a Group of lanes at a time) run over
@@ -1095,15 +1110,7 @@ namespace ClipShapers
                                                const T stepIn = clampOf (T (mix (shaped, c, i, g)), -1.0f, 1.0f);
 
                                                // The DC step, as dcStep takes each value.
-                                               auto& held = dcOut[c];
-                                               auto& last = dcIn[c];
-                                               store (ch[c].out + i, stepThroughLanes<T> ([&] (int lane)
-                                                                                          {
-                                                                                              const auto v = laneOf (stepIn, lane);
-                                                                                              held = dcCoefficient * held + (v - last);
-                                                                                              last = v;
-                                                                                              return held;
-                                                                                          }));
+                                               store (ch[c].out + i, dcStepThroughLanes (dcOut[c], dcIn[c], stepIn, dcCoefficient));
                                            });
                 });
 
