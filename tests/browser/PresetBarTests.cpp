@@ -281,6 +281,25 @@ TEST (PresetBrowser, FreshHomeOpensUnderTheHeaderAndFoldsInPlace)
     EXPECT_EQ (w.browserContent()->getNumRows(), 5);
 }
 
+TEST (PresetBrowser, AFolderClickedWhileTheBrowserFadesInFoldsItToo)
+{
+    // The fade-in moves the box to where it stood when the fade began; a fold made meanwhile must
+    // not be undone by it.
+    Window w;
+    w.editor->showPresetBrowser();
+    pump (5);
+
+    auto* content = w.browserContent();
+    ASSERT_NE (content, nullptr);
+    ASSERT_TRUE (juce::Desktop::getInstance().getAnimator().isAnimating (w.browser()));
+    content->listBoxItemClicked (0, KitTestSupport::mouseEvent (content->getList(), { 10.0f, 10.0f }, KitTestSupport::leftButton()));
+    w.settle();
+
+    ASSERT_NE (w.browser(), nullptr);
+    EXPECT_EQ (w.browser()->getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
+    EXPECT_EQ (w.browser()->getAlpha(), 1.0f);
+}
+
 TEST (PresetBrowser, APickLoadsThePresetAndCloses)
 {
     Window w;

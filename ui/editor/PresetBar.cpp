@@ -291,7 +291,7 @@ void BriskotaneAudioProcessorEditor::showPresetBrowser()
 
     box.addComponentListener (this);
     box.setAlpha (0.0f);
-    juce::Desktop::getInstance().getAnimator().fadeIn (&box, 150);
+    juce::Desktop::getInstance().getAnimator().fadeIn (&box, PresetBrowserMetrics::fadeInMs);
 
     presetCallout = &box;
     presetBrowserOpenedAtRevision = audioProcessor->getSlotStateRevision();

@@ -213,6 +213,13 @@ void PresetCalloutContent::fitHeightToRows()
     box->setBounds (box->getX(), box->getY(), getWidth(), h);
     box->setTopLeftPosition (topLeft);
 
+    // A fade-in still running would move the box back to the size it had when the fade began:
+    // it fades on to the new size instead.
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    if (animator.isAnimating (box))
+        animator.animateComponent (box, box->getBounds(), 1.0f, PresetBrowserMetrics::fadeInMs, false, 1.0, 1.0);
+
     juce::Component::SafePointer<juce::Component> safeBox (box);
     juce::Timer::callAfterDelay (1, [safeBox, topLeft]
     {

@@ -21,6 +21,8 @@ namespace PresetBrowserMetrics
     // A browser closed by its own button cannot be opened again by it for this long, so the
     // click that closed it never reopens it.
     constexpr juce::uint32 reopenBlockMs = 220;
+    // The browser fades in over this long as it opens.
+    constexpr int fadeInMs = 150;
 } // namespace PresetBrowserMetrics
 
 // The preset every empty or missing key falls back to.
