@@ -10,7 +10,6 @@ namespace StateBlockCodec
     {
         constexpr size_t headerSize = 8;
         constexpr size_t terminatorSize = 1;
-        constexpr size_t tailPadding = 4;
         constexpr juce::uint32 xmlMagic = 0x21324356;
 
         if (data == nullptr || sizeInBytes <= headerSize)
@@ -28,21 +27,28 @@ namespace StateBlockCodec
         const auto textLength = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
 
         if (textLength == 0 || textLength > sizeInBytes - headerSize
-            || textLength > static_cast<size_t> (std::numeric_limits<int>::max()) - headerSize - terminatorSize - tailPadding)
+            || textLength > static_cast<size_t> (std::numeric_limits<int>::max()) - headerSize - terminatorSize)
             return {};
 
-        // The header, the text and its terminator where the size given holds one; the zeroed tail
-        // stands in for a missing terminator and for the up to three bytes the UTF-8 reader can
-        // look past a truncated multi-byte character.
+        // The header, the text and its terminator where the size given holds one; the zeroed
+        // last byte stands in for a missing terminator.
         const auto blockSize = juce::jmin (headerSize + textLength + terminatorSize, sizeInBytes);
-        juce::MemoryBlock padded (headerSize + textLength + terminatorSize + tailPadding, true);
-        padded.copyFrom (data, 0, blockSize);
+        juce::MemoryBlock terminated (headerSize + textLength + terminatorSize, true);
+        terminated.copyFrom (data, 0, blockSize);
+        const auto* text = static_cast<const char*> (terminated.getData()) + headerSize;
 
-        // The zeroed tail ends the scan, exactly as it ends the parser's text.
-        if (! BoundedXml::isSafeToParse (static_cast<const char*> (padded.getData()) + headerSize, textLength))
+        // getXmlFromBinary copies the text into a string of exactly its length, and JUCE's UTF-8
+        // reader steps over as many bytes as a lead byte announces, whatever they are: one
+        // character left unfinished sends the parser past the end of that string. The check
+        // ends at a zero byte, as the parser's text does; the bytes after one are never read.
+        if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (textLength)))
             return {};
 
-        return juce::AudioProcessor::getXmlFromBinary (padded.getData(), static_cast<int> (headerSize + textLength + terminatorSize));
+        // The terminator ends the scan, exactly as it ends the parser's text.
+        if (! BoundedXml::isSafeToParse (text, textLength))
+            return {};
+
+        return juce::AudioProcessor::getXmlFromBinary (terminated.getData(), static_cast<int> (headerSize + textLength + terminatorSize));
     }
 
     std::unique_ptr<juce::XmlElement> unwrapXml (const juce::MemoryBlock& block)

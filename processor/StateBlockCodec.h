@@ -10,11 +10,11 @@ namespace StateBlockCodec
 {
     // Unwraps a block written by copyXmlToBinary. Only the block's 8-byte header, the text length
     // it declares and the text's terminator are read, never the whole size given, which a host
-    // may overstate; a declared length the size given cannot hold is refused. The bytes are copied
-    // with a zeroed tail first: the UTF-8 reader can look up to three bytes past a truncated
-    // multi-byte character. Text
-    // with more than 256 element openings, or with a DOCTYPE, is refused before JUCE's recursive
-    // parser sees it, so no block can exhaust the stack of the thread that reads it.
+    // may overstate; a declared length the size given cannot hold is refused. Text that is not
+    // UTF-8 up to its first zero byte is refused: JUCE's reader would step past the end of a
+    // character left unfinished, and past the end of the text. Text with more than 256 element
+    // openings, or with a DOCTYPE, is refused before JUCE's recursive parser sees it, so no
+    // block can exhaust the stack of the thread that reads it.
     std::unique_ptr<juce::XmlElement> unwrapXml (const void* data, size_t sizeInBytes);
     std::unique_ptr<juce::XmlElement> unwrapXml (const juce::MemoryBlock& block);
 

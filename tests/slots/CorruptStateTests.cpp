@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 
 using namespace SlotTestSupport;
 
@@ -387,4 +389,229 @@ TEST (CorruptState, ASizeThatOverstatesTheDataReadsOnlyWhatTheBlockDeclares)
             EXPECT_EQ (stateOf (p), before);
         }
     }
+}
+
+namespace
+{
+    // A state block saved by this plug-in and then damaged on disk: its closing tag holds a UTF-8
+    // lead byte with nothing after it to complete the character (fixtures/README.md).
+    juce::MemoryBlock damagedUtf8Project()
+    {
+        juce::MemoryBlock block;
+        juce::File (BRISKOTANE_SLOT_FIXTURE_DIR).getChildFile ("damaged-state-invalid-utf8.bin").loadFileAsData (block);
+        return block;
+    }
+
+    // The XML text of a block made by copyXmlToBinary, which may be damaged in place.
+    std::string_view xmlTextOf (const juce::MemoryBlock& block)
+    {
+        const auto* bytes = static_cast<const char*> (block.getData());
+        return { bytes + 8, static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4)) };
+    }
+
+    bool isAscii (std::string_view text)
+    {
+        return juce::CharPointer_ASCII::isValidString (text.data(), static_cast<int> (text.size()))
+            && text.find ('\0') == std::string_view::npos;
+    }
+
+    // Damages the ASCII text of a block in place so that it is no longer UTF-8, as a flipped bit
+    // on disk can: a lead byte with too few continuation bytes after it, a continuation byte
+    // without a lead, or a byte no character starts with. JUCE's reader steps over as many bytes
+    // as a lead byte announces, so the places that matter most are the closing tag and the end.
+    void breakUtf8 (juce::Random& random, juce::MemoryBlock& block)
+    {
+        const auto view = xmlTextOf (block);
+        const auto length = view.size();
+        auto* text = static_cast<juce::uint8*> (block.getData()) + 8;
+        const auto closingTag = view.rfind ("</");
+        auto at = length - 1;
+
+        switch (random.nextInt (4))
+        {
+            case 0:
+                at = static_cast<size_t> (random.nextInt (static_cast<int> (length)));
+                break;
+
+            case 1: // just before the last closing tag
+                if (closingTag != std::string_view::npos && closingTag > 0)
+                    at = closingTag - 1;
+                break;
+
+            case 2: // inside the last closing tag's name
+                if (closingTag != std::string_view::npos && closingTag + 3 < length)
+                    at = closingTag + 2 + static_cast<size_t> (random.nextInt (static_cast<int> (length - closingTag - 3)));
+                break;
+
+            default: // the very last byte
+                break;
+        }
+
+        switch (random.nextInt (3))
+        {
+            case 0:
+            {
+                const auto lead = 0xc0 + random.nextInt (0xf8 - 0xc0);
+                const auto needed = lead >= 0xf0 ? 3 : (lead >= 0xe0 ? 2 : 1);
+                text[at] = static_cast<juce::uint8> (lead);
+
+                for (size_t i = 1, given = static_cast<size_t> (random.nextInt (needed)); i <= given && at + i < length; ++i)
+                    text[at + i] = static_cast<juce::uint8> (0x80 + random.nextInt (0x40));
+
+                break;
+            }
+
+            case 1:
+                text[at] = static_cast<juce::uint8> (0x80 + random.nextInt (0x40));
+                break;
+
+            default:
+                text[at] = static_cast<juce::uint8> (0xf8 + random.nextInt (8));
+                break;
+        }
+    }
+} // namespace
+
+TEST (CorruptState, TheProjectDamagedIntoBrokenUtf8IsRefusedAsUnreadable)
+{
+    const auto damaged = damagedUtf8Project();
+    ASSERT_EQ (damaged.getSize(), 2443u);
+
+    BriskotaneAudioProcessor source;
+    TestHelpers::setPlain (source, "Drive", 61.0f);
+    source.setSlotPresetKey (0, "User/Later");
+    const auto valid = stateOf (source);
+
+    BriskotaneAudioProcessor p;
+    TestHelpers::setPlain (p, "Drive", 12.0f);
+    p.setSlotPresetKey (0, "User/Kept");
+    const auto before = stateOf (p);
+
+    // The data sits in a heap block of exactly its own size, as the host's buffer does.
+    juce::HeapBlock<char> held (damaged.getSize());
+    std::memcpy (held.get(), damaged.getData(), damaged.getSize());
+    p.stateChanged.store (false);
+    p.setStateInformation (held.get(), static_cast<int> (damaged.getSize()));
+
+    EXPECT_TRUE (p.stateChanged.load()); // as every restore attempt
+    EXPECT_FALSE (p.hostStateRestored.load());
+    EXPECT_EQ (stateOf (p), before);
+    ASSERT_NO_FATAL_FAILURE (expectConsistent (p));
+
+    // The instance is none the worse for it.
+    restore (p, valid);
+    EXPECT_TRUE (p.hostStateRestored.load());
+    EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 61.0f);
+    EXPECT_EQ (p.getSlotPresetKey (0), "User/Later");
+}
+
+TEST (CorruptState, TextsThatAreNotUtf8AreRefused)
+{
+    using namespace std::string_literals;
+
+    struct TextCase
+    {
+        const char* name;
+        std::string text;
+        bool parsed;
+    };
+
+    const TextCase cases[] = {
+        { "two-, three- and four-byte characters", "<BriskotaneState presetAPath=\"User/\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\x9b\"/>", true },
+        { "a four-byte lead byte as the last byte", "<BriskotaneState/>\xf2", false },
+        { "a four-byte lead byte inside the closing tag", "<BriskotaneState></B\xf2iskotaneState>", false },
+        { "a three-byte lead byte with one continuation byte", "<BriskotaneState presetAPath=\"\xe2\x82\"/>", false },
+        { "a continuation byte without a lead byte", "<BriskotaneState presetAPath=\"\x80\"/>", false },
+        { "a byte no character starts with", "<BriskotaneState presetAPath=\"\xff\"/>", false },
+        { "a character cut short by a zero byte", "<BriskotaneState/>\xe2\0\x82\xac"s, false },
+        // The parser's text ends at the zero; what follows is never read.
+        { "broken bytes after a zero byte", "<BriskotaneState/>\0\xf2"s, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (StateBlockCodec::unwrapXml (wrapBytes (c.text)) != nullptr, c.parsed);
+    }
+}
+
+TEST (CorruptState, ThreeThousandBlocksWithBrokenUtf8NeverReadPastTheirText)
+{
+    BriskotaneAudioProcessor p;
+    p.prepareToPlay (48000.0, 256);
+
+    TestHelpers::setPlain (p, "Drive", 40.0f);
+    p.setSlotPresetKey (0, "User/Kept");
+    p.selectSlotB();
+    TestHelpers::setPlain (p, "Input", 6.0f);
+    const auto valid = stateOf (p);
+    const auto validXml = stateXmlOf (p);
+    ASSERT_NE (validXml, nullptr);
+
+    // Every byte of the saved texts is ASCII, so each damage below is certain to break UTF-8.
+    juce::MemoryBlock snapshots[2];
+    const char* const snapshotChildren[2] = { "STATE_A", "STATE_B" };
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        ASSERT_TRUE (StateBlockCodec::decodeText (validXml->getChildByName (snapshotChildren[slot])->getAllSubText(), snapshots[slot]));
+        ASSERT_TRUE (isAscii (xmlTextOf (snapshots[slot])));
+    }
+
+    ASSERT_TRUE (isAscii (xmlTextOf (valid)));
+
+    juce::Random random (20261213);
+    int outerChecked = 0, innerChecked = 0;
+    const auto start = std::chrono::steady_clock::now();
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        const auto outer = i % 2 == 0;
+        const auto damagedSlot = random.nextInt (2);
+        juce::MemoryBlock block;
+
+        if (outer)
+        {
+            block = valid;
+            breakUtf8 (random, block);
+        }
+        else
+        {
+            // The outer text stays sound; one slot's snapshot inside it does not.
+            auto snapshot = snapshots[damagedSlot];
+            breakUtf8 (random, snapshot);
+
+            juce::XmlElement edited (*validXml);
+            auto* child = edited.getChildByName (snapshotChildren[damagedSlot]);
+            child->deleteAllTextElements();
+            child->addTextElement (snapshot.toBase64Encoding());
+            block = wrap (edited);
+        }
+
+        const auto before = outer ? stateOf (p) : juce::MemoryBlock();
+        p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        ASSERT_NO_FATAL_FAILURE (expectConsistent (p)) << "block " << i;
+
+        if (outer)
+        {
+            ASSERT_EQ (stateOf (p), before) << "block " << i;
+            ++outerChecked;
+        }
+        else
+        {
+            // A damaged snapshot is dropped like a foreign one: its slot takes the other's setup.
+            ASSERT_EQ (storedSnapshot (p, damagedSlot), storedSnapshot (p, 1 - damagedSlot)) << "block " << i;
+            ++innerChecked;
+        }
+    }
+
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT (seconds, 20.0 * SanitizerBuild::timeLimitFactor);
+    std::cout << outerChecked << " broken outer texts left the state as it was, " << innerChecked
+              << " broken snapshots were dropped, in " << seconds << " s\n";
+
+    restore (p, valid);
+    EXPECT_EQ (p.getSlotPresetKey (0), "User/Kept");
+    EXPECT_FALSE (p.isStateA.load());
+    EXPECT_FLOAT_EQ (plainOf (p, "Input"), 6.0f);
 }

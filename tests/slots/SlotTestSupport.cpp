@@ -35,6 +35,16 @@ namespace SlotTestSupport
         return block;
     }
 
+    juce::MemoryBlock wrapBytes (std::string_view text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (text.size()));
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
     void restore (BriskotaneAudioProcessor& p, const juce::MemoryBlock& block)
     {
         p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));

@@ -3,6 +3,7 @@
 #include "support/TestHelpers.h"
 
 #include <memory>
+#include <string_view>
 
 // Small helpers shared by the A/B slot and state block tests.
 namespace SlotTestSupport
@@ -17,6 +18,10 @@ namespace SlotTestSupport
     // Wraps XML exactly as the host would hand it back.
     juce::MemoryBlock wrap (const juce::XmlElement& xml);
     void restore (BriskotaneAudioProcessor& p, const juce::MemoryBlock& block);
+
+    // Wraps text as copyXmlToBinary does, byte for byte: the text may be anything a damaged
+    // project holds, which no juce::String could carry unchanged.
+    juce::MemoryBlock wrapBytes (std::string_view text);
 
     // The plain value a snapshot holds for a parameter, or NaN when it holds none.
     float snapshotValue (const juce::MemoryBlock& snapshot, const char* id);

@@ -269,6 +269,25 @@ TEST (StatePersistence, RestoreCases)
               EXPECT_EQ (p.valueTreeState.copyState().getType().toString(), "BRISKOTANEParams");
               EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 35.0f);
           } },
+        { "snapshot whose text is not UTF-8 is dropped", [] (juce::XmlElement& x)
+          {
+              // A lead byte swallowing three letters, which JUCE's reader would step over.
+              setChildText (x, "STATE_B", wrapBytes ("<BRISKOTANEParams><PARAM id=\"Drive\" value=\"99\xf2xyz\"/></BRISKOTANEParams>").toBase64Encoding());
+          },
+          [] (BriskotaneAudioProcessor& p)
+          {
+              EXPECT_EQ (snapshotText (storedSnapshot (p, slotB)), snapshotText (storedSnapshot (p, slotA)));
+              EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 35.0f);
+          } },
+        { "snapshot whose text ends in a lead byte is dropped", [] (juce::XmlElement& x)
+          {
+              setChildText (x, "STATE_B", wrapBytes ("<BRISKOTANEParams><PARAM id=\"Drive\" value=\"99\"/></BRISKOTANEParams\xf2").toBase64Encoding());
+          },
+          [] (BriskotaneAudioProcessor& p)
+          {
+              EXPECT_EQ (snapshotText (storedSnapshot (p, slotB)), snapshotText (storedSnapshot (p, slotA)));
+              EXPECT_FLOAT_EQ (plainOf (p, "Drive"), 35.0f);
+          } },
         { "hostile byte counts", [] (juce::XmlElement& x)
           {
               setChildText (x, "BASELINE_A", "-5.ABCDEFGH");
