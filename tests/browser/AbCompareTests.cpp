@@ -1,9 +1,12 @@
 #include "editor/EditorTestSupport.h"
+#include "slots/SlotTestSupport.h"
 #include "ui/editor/AbStateClipboard.h"
 #include "ui/editor/PresetCalloutContent.h"
 #include "ui/kit/OzvStateMenu.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -180,6 +183,59 @@ TEST (AbStateMenu, AForeignClipboardIsNeitherOfferedNorPasted)
         EXPECT_FALSE (w.editor->pasteSlotState (0)) << foreign;
         EXPECT_FALSE (w.editor->pasteSlotState (1)) << foreign;
         EXPECT_EQ (w.values(), before) << foreign;
+    }
+
+    clearClipboard();
+}
+
+TEST (AbStateMenu, AClipboardWhoseTextIsNotUtf8IsNeitherOfferedNorPasted)
+{
+    juce::MemoryBlock damagedProject;
+    ASSERT_TRUE (juce::File (BRISKOTANE_SLOT_FIXTURE_DIR).getChildFile ("damaged-state-invalid-utf8.bin").loadFileAsData (damagedProject));
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "a project block damaged on disk", damagedProject },
+        { "a lead byte at the end of a slot's text",
+          SlotTestSupport::wrapBytes ("<BRISKOTANEParams><PARAM id=\"Drive\" value=\"1\"/></BRISKOTANEParams\xf2") },
+        { "a lead byte swallowing three letters of a value",
+          SlotTestSupport::wrapBytes ("<BRISKOTANEParams><PARAM id=\"Drive\" value=\"1\xf2xyz\"/></BRISKOTANEParams>") },
+    };
+
+    Window w;
+    w.editor->loadPresetByKey ("Factory/Kick Clip");
+    const auto before = w.values();
+    juce::MemoryBlock slotsBefore[2];
+    juce::String keysBefore[2];
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        ASSERT_TRUE (w.processor->readSlotSnapshot (slot, slotsBefore[slot]));
+        keysBefore[slot] = w.processor->getSlotPresetKey (slot);
+    }
+
+    for (const auto& [name, snapshot] : cases)
+    {
+        SCOPED_TRACE (name);
+
+        {
+            auto& clipboard = abStateClipboard();
+            const juce::ScopedLock lock (clipboard.lock);
+            clipboard.snapshot = snapshot;
+            clipboard.presetKey = "Factory/Default";
+        }
+
+        EXPECT_FALSE (w.editor->canPasteSlotState());
+        EXPECT_FALSE (w.editor->pasteSlotState (0));
+        EXPECT_FALSE (w.editor->pasteSlotState (1));
+        EXPECT_EQ (w.values(), before);
+
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            juce::MemoryBlock now;
+            EXPECT_TRUE (w.processor->readSlotSnapshot (slot, now));
+            EXPECT_EQ (now, slotsBefore[slot]) << "slot " << slot;
+            EXPECT_EQ (w.processor->getSlotPresetKey (slot), keysBefore[slot]) << "slot " << slot;
+        }
     }
 
     clearClipboard();
