@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
     juce::MemoryBlock fullRecord()
@@ -82,4 +84,43 @@ TEST (SlotParameterCache, ReadsASavedStateLimitingEveryValue)
     EXPECT_FALSE (parseSlotParameters (xmlBlob ("<BRISKOTANEParams/>"), cache));
     EXPECT_FALSE (parseSlotParameters (juce::MemoryBlock ("not a state at all", 18), cache));
     EXPECT_TRUE (cache.empty());
+}
+
+TEST (SlotParameterCache, AnIdThatIsNotWholeUtf8IsADamagedEntry)
+{
+    struct IdCase
+    {
+        const char* name;
+        const char* id; // five bytes, in place of "Drive"
+    };
+
+    const IdCase cases[] = {
+        { "a lead byte as the last byte", "Driv\xf2" },
+        { "a three-byte lead byte cut short", "Dr\xe2\x82v" },
+        { "a continuation byte without a lead byte", "Dr\x80ve" },
+        { "a byte no character starts with", "\xff" "rive" },
+        { "a zero byte", "Dr\0ve" },
+    };
+
+    const auto record = fullRecord();
+    const auto driveAt = offsetAfterEntries (record, 3) + 2;
+    ASSERT_EQ (std::memcmp (static_cast<const char*> (record.getData()) + driveAt, "Drive", 5), 0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto damaged = record;
+        damaged.copyFrom (c.id, static_cast<int> (driveAt), 5);
+
+        // Like any other damaged entry: the entries before it stand, nothing from it or after.
+        SlotParameterCache cache;
+        EXPECT_FALSE (parseSlotParameters (damaged, cache));
+
+        juce::StringArray ids;
+
+        for (const auto& entry : cache)
+            ids.add (entry.first);
+
+        EXPECT_EQ (ids.joinIntoString (" "), juce::String ("Ceiling Input Output"));
+    }
 }

@@ -34,7 +34,14 @@ bool parseSlotParameters (const juce::MemoryBlock& blob, SlotParameterCache& cac
             if (length == 0 || size - pos < length + 4)
                 return false;
 
-            const auto id = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + pos), (int) length);
+            // A string made of a character left unfinished would send any later reader of it past
+            // its end, and one with a zero byte would name a different parameter than the record.
+            const auto* idBytes = reinterpret_cast<const char*> (bytes + pos);
+
+            if (std::memchr (idBytes, 0, length) != nullptr || ! juce::CharPointer_UTF8::isValidString (idBytes, (int) length))
+                return false;
+
+            const auto id = juce::String::fromUTF8 (idBytes, (int) length);
             pos += length;
 
             float value = 0.0f;

@@ -8,9 +8,9 @@
 using SlotParameterCache = std::map<juce::String, float>;
 
 // Reads a slot's baseline record into the cache (cleared first). Entries up to a damaged one are
-// kept and the result is false; a record without entries gives true with an empty cache. A blob
-// that is not a baseline record is read as a saved parameter state instead: true when it named at
-// least one parameter.
+// kept and the result is false; an ID that is not UTF-8, or holds a zero byte, is damage too. A
+// record without entries gives true with an empty cache. A blob that is not a baseline record is
+// read as a saved parameter state instead: true when it named at least one parameter.
 bool parseSlotParameters (const juce::MemoryBlock& blob, SlotParameterCache& cache);
 
 // Every "PARAM" element (any case) with an "id", depth first in document order: its "value"
