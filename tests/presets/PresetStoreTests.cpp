@@ -7,6 +7,8 @@
 #include "presets/ShippedPresets.h"
 #include "processor/BriskotaneAudioProcessor.h"
 
+#include <string>
+
 using PresetTestSupport::plainValue;
 using PresetTestSupport::ScopedHome;
 using PresetTestSupport::setPlain;
@@ -240,6 +242,39 @@ TEST_F (StoreFixture, FailedLoadsChangeNothingAndReportFailure)
     {
         EXPECT_FALSE (store.loadPresetFile (file)) << what;
         EXPECT_EQ (processor->valueTreeState.copyState().toXmlString(), before) << what;
+    }
+}
+
+TEST_F (StoreFixture, BytesThatAreNotUtf8AreReadAsWindows1252)
+{
+    // JUCE reads a file that is not UTF-8 as Windows-1252, where every byte is one character: a
+    // lead byte without its continuation bytes is never the start of a character running on past
+    // the end of the text.
+    struct ByteCase
+    {
+        const char* name;
+        std::string text;
+        bool loads;
+    };
+
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<BRISKOTANEParams>\n";
+    const ByteCase cases[] = {
+        { "a lead byte after a value's number", head + "  <PARAM id=\"Drive\" value=\"10.0\xf2\"/>\n</BRISKOTANEParams>\n", true },
+        { "a lead byte as the last byte of the file", head + "  <PARAM id=\"Drive\" value=\"10.0\"/>\n</BRISKOTANEParams>\xf2", true },
+        { "a lead byte inside the closing tag", head + "  <PARAM id=\"Drive\" value=\"10.0\"/>\n</B\xf2iskotaneParams>", true },
+        { "nothing but a lead byte", "\xf2", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setPlain (*processor, "Drive", 42.0f);
+
+        const auto file = home.presetRoot().getChildFile ("User/Bytes.ozv");
+        ASSERT_TRUE (file.replaceWithData (c.text.data(), c.text.size()));
+
+        EXPECT_EQ (store.loadPresetFile (file), c.loads);
+        EXPECT_NEAR (plainValue (*processor, "Drive"), c.loads ? 10.0f : 42.0f, 1.0e-4f);
     }
 }
 
