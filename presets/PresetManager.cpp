@@ -6,6 +6,10 @@
 #include "ShippedPresets.h"
 
 #include <cmath>
+#include <cstring>
+#include <set>
+
+#include <dirent.h>
 
 namespace
 {
@@ -86,6 +90,49 @@ namespace
             || hasParentFolderSegment (normalisedKey);
     }
 
+    // JUCE's directory iterator makes each name it reads into a string as if it were UTF-8, and
+    // for a name that is not (Windows-1252 letters unpacked from an archive made elsewhere, say)
+    // it writes past the end of the string it made. The folder is walked here instead, and a name
+    // that is not UTF-8 is passed over before any string is made of it: no key could name it.
+    // As in JUCE's walk with FollowSymlinks::noCycles, a linked folder is entered unless the link
+    // leads to a folder the walk has already entered.
+    void collectPresetFiles (const juce::File& folder, std::set<juce::File>& entered, juce::Array<juce::File>& files)
+    {
+        entered.insert (folder);
+
+        auto* const stream = opendir (folder.getFullPathName().toRawUTF8());
+
+        if (stream == nullptr)
+            return;
+
+        while (const auto* entry = readdir (stream))
+        {
+            const auto length = static_cast<int> (std::strlen (entry->d_name));
+
+            if (! juce::CharPointer_UTF8::isValidString (entry->d_name, length))
+                continue;
+
+            const auto name = juce::String::fromUTF8 (entry->d_name, length);
+
+            if (name.containsOnly ("."))
+                continue;
+
+            const auto child = folder.getChildFile (name);
+
+            if (child.isDirectory())
+            {
+                if (! child.isSymbolicLink() || entered.find (child.getLinkedTarget()) == entered.end())
+                    collectPresetFiles (child, entered, files);
+            }
+            else if (name.endsWith (presetExtension))
+            {
+                files.add (child);
+            }
+        }
+
+        closedir (stream);
+    }
+
     juce::String keyForRelativePath (const juce::String& relativePath)
     {
         const auto extensionAt = relativePath.lastIndexOfIgnoreCase (presetExtension);
@@ -158,8 +205,9 @@ juce::StringArray PresetManager::listPresetKeys() const
     if (hasNoFolder (presetRoot) || ! presetRoot.isDirectory())
         return keys;
 
-    const auto files = presetRoot.findChildFiles (juce::File::findFiles, true, "*" + presetExtension,
-                                                  juce::File::FollowSymlinks::noCycles);
+    std::set<juce::File> entered;
+    juce::Array<juce::File> files;
+    collectPresetFiles (presetRoot, entered, files);
 
     for (const auto& file : files)
     {

@@ -7,6 +7,8 @@
 #include "presets/ShippedPresets.h"
 #include "processor/BriskotaneAudioProcessor.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using PresetTestSupport::plainValue;
@@ -132,6 +134,34 @@ TEST_F (StoreFixture, ListingFindsPresetsInSubFoldersOnly)
         expected.add (shipped.relativePath.dropLastCharacters (4));
     expected.sort (true);
 
+    EXPECT_EQ (keys, expected) << keys.joinIntoString (" | ");
+}
+
+TEST_F (StoreFixture, NamesThatAreNotUtf8AreLeftOutOfTheListing)
+{
+    write ("User/Mine.ozv", "x");
+
+    // Names as an archive made elsewhere unpacks them: Windows-1252 letters, which are UTF-8 lead
+    // bytes without their continuation bytes, and a continuation byte without a lead byte.
+    const auto user = home.presetRoot().getChildFile ("User").getFullPathName().toStdString();
+    std::filesystem::create_directory (user + "/Caf\xe9 Set");
+
+    for (const auto* name : { "/Voil\xe0 Bass Heavy.ozv", "/\x80" "abcdefghijklmnopqrst.ozv", "/Caf\xe9 Set/Kick.ozv" })
+        std::ofstream (user + name) << "x";
+
+    // The home folder's clean-up walks it with JUCE's directory iterator, which cannot take them.
+    struct RemovedAfterwards
+    {
+        std::string folder;
+        ~RemovedAfterwards() { std::filesystem::remove_all (folder); }
+    } removedAfterwards { user };
+
+    juce::StringArray expected { "User/Mine" };
+    for (const auto& shipped : makeShippedPresetList())
+        expected.add (shipped.relativePath.dropLastCharacters (4));
+    expected.sort (true);
+
+    const auto keys = store.listPresetKeys();
     EXPECT_EQ (keys, expected) << keys.joinIntoString (" | ");
 }
 
