@@ -1178,7 +1178,9 @@ void BasicClipEngine<Sample>::processClipChannels (Block block, float rate, int 
         }
     }
 
-    for (int ch = 0; ch < 2; ++ch)
+    // Only the channels that run: a ramp that is never stepped would never settle, and mono
+    // would stay off the block form for good.
+    for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
     {
         dcBlendRamp[ch].setTargetValue (ClipShapers::usesDcBlend (mode) ? 1.0f : 0.0f);
 
@@ -1621,7 +1623,7 @@ bool BasicClipEngine<Sample>::clipBlockInPasses (Sample* chL, Sample* chR, int n
 
     // Without a set cross-fade and with both blend ramps idle, the DC stage is one blocker and
     // one blend amount per channel for the whole block.
-    const auto dcSteady = ! dcCrossfading && ! dcBlendRamp[0].isSmoothing() && ! dcBlendRamp[1].isSmoothing();
+    const auto dcSteady = ! dcCrossfading && ! dcBlendRamp[0].isSmoothing() && ! (stereo && dcBlendRamp[1].isSmoothing());
     const auto steadySet = dcCurrentSet;
 
     const auto makePass = [&] (int ch, Sample* out)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 
 using namespace EngineTestRig;
@@ -403,6 +405,92 @@ TEST (ClipEngine, LevelDetectorIsLinkedInStereoAndPerChannelInDualMono)
     EXPECT_EQ (linkedEnvelope[0], linkedEnvelope[1]);
     EXPECT_GT (linkedEnvelope[1], 0.3f);
     EXPECT_NE (linkedOut[1], monoRight[0]);
+}
+
+TEST (ClipEngine, AMonoChannelComesOutBitForBitAsTheSameChannelInDualMono)
+{
+    // The clip stage on its own, in mono and in dual mono with another signal on the right, over
+    // uneven chunks, with the ceiling and the drive moving and a mode change before that fades the
+    // DC blocker in or out: the left channel and its gain reduction come out of both the same.
+    constexpr double hostRate = 48000.0;
+    constexpr int length = 9600;     // 200 ms
+    constexpr int modeChangeAt = 1000;
+    const int chunkPattern[] { 1, 3, 37, 509, 4, 129, 2, 511 };
+
+    const auto ceilingAt = [] (int j) { return juce::jlimit (0.55f, 1.0f, 1.0f - 0.45f * (float) (j - 2000) / 1440.0f); };
+    const auto driveAt = [] (int j) { return juce::jlimit (0.35f, 0.9f, 0.35f + 0.55f * (float) (j - 3000) / 1500.0f); };
+
+    for (int mode = 0; mode < ClipEngine::numModes; ++mode)
+    {
+        const auto before = ClipShapers::usesDcBlend (mode) ? ClipMode::Hard : ClipMode::Diode;
+
+        for (const auto factor : { 1, 2, 4 })
+        {
+            const auto engineRate = (float) (factor * hostRate);
+            std::vector<std::vector<float>> in (2, std::vector<float> ((size_t) (length * factor)));
+            std::mt19937 random (5);
+            std::uniform_real_distribution<float> noise (-1.2f, 1.2f);
+
+            for (size_t k = 0; k < in[0].size(); ++k)
+            {
+                const auto t = (double) k / (double) engineRate;
+                in[0][k] = 0.2f + (float) (0.9 * std::sin (juce::MathConstants<double>::twoPi * 150.0 * t)
+                                           + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 2500.0 * t));
+                in[1][k] = noise (random);
+            }
+
+            const auto runClipStage = [&] (int channels)
+            {
+                EngineRig rig (hostRate, channels, 1, before, 0.35f, 1.0f, 512);
+                auto& e = rig.engine;
+                e.dualMono = channels == 2;
+                std::vector<float> left, gainReduction;
+                juce::AudioBuffer<float> block (channels, 512 * factor);
+                size_t next = 0;
+
+                for (int start = 0; start < length;)
+                {
+                    const auto n = juce::jmin (chunkPattern[next++ % std::size (chunkPattern)], length - start);
+
+                    if (start >= modeChangeAt && e.clipMode != mode)
+                    {
+                        e.clipMode = mode;
+                        e.resetModeState();
+                    }
+
+                    for (int j = 0; j < n; ++j)
+                    {
+                        e.ceilingGains[(size_t) j] = ceilingAt (start + j);
+                        e.driveValues[(size_t) j] = driveAt (start + j);
+                    }
+
+                    e.ceilingSteady = ceilingAt (start) == ceilingAt (start + n - 1);
+                    e.driveSteady = driveAt (start) == driveAt (start + n - 1);
+
+                    block.setSize (channels, n * factor, false, false, true);
+
+                    for (int ch = 0; ch < channels; ++ch)
+                        std::copy_n (in[(size_t) ch].begin() + start * factor, n * factor, block.getWritePointer (ch));
+
+                    e.processClipChannels (juce::dsp::AudioBlock<float> (block), engineRate, factor, n);
+                    left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + n * factor);
+                    gainReduction.push_back (e.engineGainReductionDb[0]);
+                    start += n;
+                }
+
+                return std::make_pair (left, gainReduction);
+            };
+
+            const auto [monoLeft, monoReduction] = runClipStage (1);
+            const auto [dualLeft, dualReduction] = runClipStage (2);
+            const auto context = ::testing::Message() << "mode " << mode << ", " << factor << "x";
+
+            const auto differs = std::mismatch (monoLeft.begin(), monoLeft.end(), dualLeft.begin());
+            EXPECT_TRUE (differs.first == monoLeft.end())
+                << context << ": first differs at engine sample " << (differs.first - monoLeft.begin()) << " of " << monoLeft.size();
+            EXPECT_EQ (monoReduction, dualReduction) << context;
+        }
+    }
 }
 
 TEST (ClipEngine, LevelDetectorAttacksInTwoAndReleasesInEightyMillisecondsAtTheEngineRate)

@@ -1,8 +1,9 @@
 // The float engine against the same engine run in double: every clip mode at 1x, 2x and 4x
-// with the filters, mid/side, dual mono and a moving drive, on sines, noise, transients and DC
-// steps. The float engine runs the plug-in's own oversampler, the double one JUCE's. What is
-// left between the two is float rounding, far below anything audible. The same outputs then go
-// through the safety limiter in each of its modes, float after float and double after double.
+// with the filters, mid/side, in mono, stereo and dual mono, with a moving drive and ceiling, a
+// mode change and chunks of every length, on sines, noise, transients and DC steps. The float
+// engine runs the plug-in's own oversampler, the double one JUCE's. What is left between the two
+// is float rounding, far below anything audible. The same outputs then go through the safety
+// limiter in each of its modes, float after float and double after double.
 
 #include "EngineTestRig.h"
 
@@ -51,26 +52,44 @@ namespace
         return in;
     }
 
+    enum class Layout
+    {
+        mono,
+        stereo,
+        dualMono
+    };
+
+    const std::vector<int> evenChunks { blockSize };
+    const std::vector<int> unevenChunks { 1, 3, 37, 509, 4, 129, 2, 511 };
+
     struct Setup
     {
         const char* name;
         float drive, ceiling, hpfOn, lpfOn, mid, side, msPost;
-        bool dualMono;
+        Layout layout;
         float lowCutHz;
-        bool driveFromZero; // the drive ramps up from 0 over the first 30 ms
+        bool driveFromZero;  // the drive ramps up from 0 over the first 30 ms
+        float ceilingLater;  // where the ceiling ramps to a third of the way in (0: it stays)
+        int modeBefore;      // the mode the engine starts in, changed to the one measured a quarter of the way in (-1: none)
+        const std::vector<int>* chunks;
     };
 
     const Setup setups[] {
-        { "plain", 0.6f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, false, 0.0f, false },
-        { "filters and low-cuts", 0.6f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, false, 20.0f, false },
-        { "mid/side before", 0.8f, 0.7f, 0.0f, 0.0f, 1.3f, 0.5f, 0.0f, false, 0.0f, false },
-        { "mid/side after, dual mono", 1.0f, 0.7f, 0.0f, 0.0f, 0.8f, 1.6f, 1.0f, true, 0.0f, false },
-        { "drive rising from zero", 0.6f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, false, 20.0f, true },
+        { "plain", 0.6f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, Layout::stereo, 0.0f, false, 0.0f, -1, &evenChunks },
+        { "filters and low-cuts", 0.6f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, Layout::stereo, 20.0f, false, 0.0f, -1, &evenChunks },
+        { "mid/side before", 0.8f, 0.7f, 0.0f, 0.0f, 1.3f, 0.5f, 0.0f, Layout::stereo, 0.0f, false, 0.0f, -1, &evenChunks },
+        { "mid/side after, dual mono", 1.0f, 0.7f, 0.0f, 0.0f, 0.8f, 1.6f, 1.0f, Layout::dualMono, 0.0f, false, 0.0f, -1, &evenChunks },
+        { "drive rising from zero", 0.6f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, Layout::stereo, 20.0f, true, 0.0f, -1, &evenChunks },
+        { "mono, uneven chunks, ceiling falling", 0.7f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, Layout::mono, 0.0f, true, 0.5f, -1, &unevenChunks },
+        { "mono after a mode change", 0.9f, 0.8f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, Layout::mono, 20.0f, false, 0.0f, 4, &evenChunks },
+        { "dual mono, uneven chunks, after a mode change", 0.5f, 0.9f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, Layout::dualMono, 0.0f, true, 0.6f, 5, &unevenChunks },
+        { "stereo, uneven chunks, ceiling falling after a mode change", 0.8f, 1.0f, 0.0f, 0.0f, 1.2f, 0.8f, 0.0f, Layout::stereo, 0.0f, false, 0.45f, 4, &unevenChunks },
     };
 
     template <typename Sample>
     std::vector<std::vector<Sample>> runEngine (const Setup& s, int mode, int factor, const std::vector<std::vector<float>>& in)
     {
+        const auto channels = s.layout == Layout::mono ? 1 : 2;
         EngineRamps ramps;
         const auto rampLength = static_cast<int> (std::floor (hostRate * 0.03));
         ramps.forEach ([rampLength] (EngineRamps::Ramp& r) { r.reset (rampLength); });
@@ -89,32 +108,44 @@ namespace
         park (ramps.lpfEnableRamp, s.lpfOn);
 
         BasicClipEngine<Sample> engine;
-        engine.clipMode = mode;
-        engine.dualMono = s.dualMono;
+        engine.clipMode = s.modeBefore >= 0 ? (mode + s.modeBefore) % ClipEngine::numModes : mode;
+        engine.dualMono = s.layout == Layout::dualMono;
         engine.tuning.setPreLowCutHz (s.lowCutHz);
         engine.tuning.setPostLowCutHz (s.lowCutHz);
-        auto juceOversampler = makeOversampler<Sample> (factor, 2, blockSize);
+        auto juceOversampler = makeOversampler<Sample> (factor, channels, blockSize);
         std::vector<PolyphaseOversampler<float>::StageDesign> designs { { 0.05f, -90.0f, 0.06f, -75.0f } };
 
         if (factor > 2)
             designs.push_back ({ 0.10f, -80.0f, 0.12f, -65.0f });
 
-        PolyphaseOversampler<float> ownOversampler (2, designs, blockSize);
+        PolyphaseOversampler<float> ownOversampler (channels, designs, blockSize);
         engine.prepare (hostRate, blockSize, static_cast<float> (factor * hostRate), ramps);
 
         if (s.driveFromZero)
             ramps.driveRamp.setTargetValue (s.drive);
 
         const auto total = static_cast<int> (in[0].size());
-        std::vector<std::vector<Sample>> out (2, std::vector<Sample> ((size_t) total));
-        juce::AudioBuffer<Sample> chunk (2, blockSize);
+        std::vector<std::vector<Sample>> out ((size_t) channels, std::vector<Sample> ((size_t) total));
+        juce::AudioBuffer<Sample> chunk (channels, blockSize);
+        size_t next = 0;
 
-        for (int start = 0; start < total; start += blockSize)
+        for (int start = 0; start < total;)
         {
-            const auto n = juce::jmin (blockSize, total - start);
-            chunk.setSize (2, n, false, false, true);
+            const auto n = juce::jmin ((*s.chunks)[next++ % s.chunks->size()], total - start);
 
-            for (int ch = 0; ch < 2; ++ch)
+            // As the block pipeline does: a new mode starts from cleared memories.
+            if (start >= total / 4 && engine.clipMode != mode)
+            {
+                engine.clipMode = mode;
+                engine.resetModeState();
+            }
+
+            if (s.ceilingLater > 0.0f && start >= total / 3)
+                ramps.ceilingRamp.setTargetValue (s.ceilingLater);
+
+            chunk.setSize (channels, n, false, false, true);
+
+            for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < n; ++i)
                     chunk.setSample (ch, i, static_cast<Sample> (in[(size_t) ch][(size_t) (start + i)]));
 
@@ -123,15 +154,17 @@ namespace
             if (factor == 1)
                 ok = engine.processNative (chunk, ramps, static_cast<float> (hostRate));
             else if constexpr (std::is_same_v<Sample, float>)
-                ok = engine.processOversampled (chunk, ramps, static_cast<float> (hostRate), &ownOversampler, factor, blockSize, 2);
+                ok = engine.processOversampled (chunk, ramps, static_cast<float> (hostRate), &ownOversampler, factor, blockSize, channels);
             else
-                ok = engine.processOversampled (chunk, ramps, static_cast<float> (hostRate), juceOversampler.get(), factor, blockSize, 2);
+                ok = engine.processOversampled (chunk, ramps, static_cast<float> (hostRate), juceOversampler.get(), factor, blockSize, channels);
 
             EXPECT_TRUE (ok);
 
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < n; ++i)
                     out[(size_t) ch][(size_t) (start + i)] = chunk.getSample (ch, i);
+
+            start += n;
         }
 
         return out;
@@ -151,25 +184,26 @@ namespace
     template <typename Sample>
     std::vector<std::vector<Sample>> runLimiter (const LimiterCase& c, const std::vector<std::vector<Sample>>& engineOut)
     {
+        const auto channels = static_cast<int> (engineOut.size());
         BasicSafetyLimiter<Sample> limiter;
-        limiter.prepare (hostRate, c.preparedMode, 2);
+        limiter.prepare (hostRate, c.preparedMode, channels);
 
         auto out = engineOut;
         const auto total = static_cast<int> (out[0].size());
-        juce::AudioBuffer<Sample> chunk (2, blockSize);
+        juce::AudioBuffer<Sample> chunk (channels, blockSize);
 
         for (int start = 0; start < total; start += blockSize)
         {
             const auto n = juce::jmin (blockSize, total - start);
-            chunk.setSize (2, n, false, false, true);
+            chunk.setSize (channels, n, false, false, true);
 
-            for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t ch = 0; ch < out.size(); ++ch)
                 std::copy_n (out[ch].begin() + start, n, chunk.getWritePointer ((int) ch));
 
             limiter.update (c.mode, static_cast<Sample> (hostRate));
             limiter.process (chunk);
 
-            for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t ch = 0; ch < out.size(); ++ch)
                 std::copy_n (chunk.getReadPointer ((int) ch), n, out[ch].begin() + start);
         }
 
@@ -191,7 +225,7 @@ namespace
     {
         double errorPower = 0.0, referencePower = 0.0, peak = 0.0;
 
-        for (size_t ch = 0; ch < 2; ++ch)
+        for (size_t ch = 0; ch < reference.size(); ++ch)
         {
             for (size_t i = 0; i < reference[ch].size(); ++i)
             {
