@@ -1,5 +1,5 @@
 #include "ClipEngine.h"
-#include "Lanes.h"
+#include "FastMaths.h"
 
 #include "../ParameterIds.h"
 
@@ -142,28 +142,11 @@ namespace
         return { f0, f1 };
     }
 
-    using Lanes::Double2;
-    using Lanes::Float4;
-    using Lanes::load4;
-    using Lanes::store4;
-
-    // juce::jlimit's result without its branch, which mispredicts wherever music crosses the
-    // limit: lower > v gives lower, upper < v gives upper, anything else (NaN too) gives v. For
-    // lower <= upper the second test may look at the first result instead, so both are the
-    // select forms the processor has single instructions for (maxss / minss and their lanes).
-    template <typename T, typename Limit>
-    inline T limitTo (Limit lower, Limit upper, T v) noexcept
-    {
-        const T low = T {} + lower, high = T {} + upper;
-        const T t = low > v ? low : v;
-        return high < t ? high : t;
-    }
-
-    inline float limitTo (float lower, float upper, float v) noexcept
-    {
-        const auto t = lower > v ? lower : v;
-        return upper < t ? upper : t;
-    }
+    using FastMaths::Double2;
+    using FastMaths::Float4;
+    using FastMaths::load4;
+    using FastMaths::store4;
+    using FastMaths::limitTo;
 
     // One filter record for both channels in the two lanes of one register: the channels'
     // records are designed alike, so one set of coefficients serves both. The memories are
@@ -422,7 +405,7 @@ namespace
                                                                             const HostIndex& hostIndex, const HostValues& host, bool postOn,
                                                                             bool ceilingSteady) noexcept
     {
-        return Lanes::applyWidest<SteadyPairInLanes> (f0, f1, numSamples, hostIndex, host, postOn, ceilingSteady);
+        return FastMaths::applyWidest<SteadyPairInLanes> (f0, f1, numSamples, hostIndex, host, postOn, ceilingSteady);
     }
 
     bool recordsAlike (const ChannelPass<float>& f0, const ChannelPass<float>& f1) noexcept
@@ -891,7 +874,7 @@ struct BasicClipEngine<Sample>::Detector
     std::array<const Sample*, 2> run (const Sample* srcL, const Sample* srcR, int n, Sample* filteredL, Sample* filteredR,
                                       Sample* envL, Sample* envR, Sample* slewL, Sample* slewR) noexcept
     {
-        return Lanes::applyWidest<RunInLanes> (*this, srcL, srcR, n, filteredL, filteredR, envL, envR, slewL, slewR);
+        return FastMaths::applyWidest<RunInLanes> (*this, srcL, srcR, n, filteredL, filteredR, envL, envR, slewL, slewR);
     }
 
     struct RunInLanes

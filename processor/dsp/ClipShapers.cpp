@@ -1,6 +1,6 @@
 #include "ClipShapers.h"
 
-#include "Lanes.h"
+#include "FastMaths.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,137 +15,18 @@
 // the same float constants and settings in double: those promotions are meant.
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
 
-// The eight-lane runs are built for AVX2 and take their helpers and stage lambdas in whole
-// (flatten), so no eight-lane value is ever passed the way the note about the old ABI concerns.
+// Every function and stage here that takes or gives eight lanes is always taken whole into the
+// run built for AVX2 (see FastMaths.h), so the note on how their passing changed does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace ClipShapers
 {
+    using namespace FastMaths;
+
     namespace
     {
         template <typename Sample>
         Sample clampUnit (Sample v) noexcept { return std::clamp<Sample> (v, -1.0f, 1.0f); }
-
-        using Lanes::Float4;
-        using Lanes::Int4;
-
-        template <typename To, typename From>
-        [[gnu::always_inline]] inline To bitsOf (const From& from) noexcept
-        {
-            To to;
-            std::memcpy (&to, &from, sizeof (to));
-            return to;
-        }
-
-        // The integers of the same width as T: one for a float, a lane each for lanes of floats.
-        template <typename T>
-        using BitsOf = std::conditional_t<std::is_same_v<T, float>, std::int32_t, decltype (T {} < T {})>;
-
-        // Bit patterns copied in place: lanes of eight floats never pass by value through code
-        // built without AVX (the ABI for them differs there).
-        template <typename To, typename From>
-        [[gnu::always_inline]] inline void copyBits (To& to, const From& from) noexcept
-        {
-            static_assert (sizeof (To) == sizeof (From));
-            std::memcpy (&to, &from, sizeof (to));
-        }
-
-        // e^2|v| - 1 with the sign of v (range reduction to |r| <= ln2 / 2 and a Taylor series),
-        // for one float or lanes of them: the same arithmetic either way, without branches or
-        // library calls. tanh v is this e over |e| + 2; Tube, Diode, FET and Crush take it as it
-        // is, to bring their tanh fractions over one divide. The shapers only pass finite values.
-        template <typename T>
-        [[gnu::always_inline]] inline void growInPlace (T& v) noexcept
-        {
-            using Bits = BitsOf<T>;
-            constexpr float log2e = 1.44269504f;
-            constexpr float ln2Hi = 0.693359375f;
-            constexpr float ln2Lo = -2.12194440e-4f;
-            constexpr float shifter = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
-            constexpr float limit = 9.5f;          // tanh is 1 in float from about 9.01 on
-
-            Bits bits;
-            copyBits (bits, v);
-            const Bits signBit = bits & static_cast<std::int32_t> (0x80000000u);
-            const Bits magnitude = bits & 0x7fffffff;
-            const Bits limitBits = Bits {} + std::bit_cast<std::int32_t> (limit);
-            const Bits limitedBits = magnitude < limitBits ? magnitude : limitBits;
-            T x;
-            copyBits (x, limitedBits);
-            x = 2.0f * x;
-
-            const T t = x * log2e + shifter;
-            const T n = t - shifter;
-            const T r = (x - n * ln2Hi) - n * ln2Lo;
-
-            // The series in pairs of terms (r^2 and r^4 alongside), so its chain of dependent
-            // steps is half as long as one term after another.
-            const T r2 = r * r;
-            const T r4 = r2 * r2;
-            const T low = (0.5f * r + 1.0f) + (1.0f / 24.0f * r + 1.0f / 6.0f) * r2;
-            const T high = (1.0f / 720.0f * r + 1.0f / 120.0f) + (1.0f / 5040.0f) * r2;
-            const T p = (low + high * r4) * r;
-
-            Bits tBits;
-            copyBits (tBits, t);
-            const Bits scaleBits = (tBits - std::bit_cast<std::int32_t> (shifter) + 127) << 23;
-            T scale;
-            copyBits (scale, scaleBits);
-            const T e = scale * p + (scale - 1.0f);
-            Bits eBits;
-            copyBits (eBits, e);
-            eBits |= signBit;
-            copyBits (v, eBits);
-        }
-
-        template <typename T>
-        [[gnu::always_inline]] inline T saturatorGrowth (T v) noexcept
-        {
-            growInPlace (v);
-            return v;
-        }
-
-        // Odd functions work on |v| and put v's sign back: takeSign leaves |v| in v and gives the
-        // sign bits, putSign writes y with them into v.
-        template <typename T>
-        [[gnu::always_inline]] inline void takeSign (T& v, BitsOf<T>& sign) noexcept
-        {
-            BitsOf<T> bits;
-            copyBits (bits, v);
-            sign = bits & static_cast<std::int32_t> (0x80000000u);
-            bits &= 0x7fffffff;
-            copyBits (v, bits);
-        }
-
-        template <typename T>
-        [[gnu::always_inline]] inline void putSign (T& v, const T& y, const BitsOf<T>& sign) noexcept
-        {
-            BitsOf<T> bits;
-            copyBits (bits, y);
-            bits |= sign;
-            copyBits (v, bits);
-        }
-
-        // The hyperbolic tangent as |e| / (|e| + 2) with v's sign, e the growth above: within a
-        // few float roundings of std::tanh (libm's tanhf was the slowest part of the clip stage).
-        template <typename T>
-        [[gnu::always_inline]] inline void tanhInPlace (T& v) noexcept
-        {
-            growInPlace (v);
-            BitsOf<T> sign;
-            takeSign (v, sign);
-            putSign (v, T (v / (v + 2.0f)), sign);
-        }
-
-        template <typename T>
-        T tanhLanes (T v) noexcept
-        {
-            tanhInPlace (v);
-            return v;
-        }
-
-        inline float tanhOf (float v) noexcept { return tanhLanes (v); }
-        inline double tanhOf (double v) noexcept { return std::tanh (v); }
 
         // fn on n values in place: four lanes at a time, then the rest one by one.
         template <typename Fn>
@@ -173,39 +54,6 @@ namespace ClipShapers
 
         template <typename Sample>
         Sample tanhNorm (Sample k) noexcept { return std::max<Sample> (tanhOf (k), 0.05f); }
-
-        // The arctangent by reduction to |x| <= tan(pi/8) and an odd polynomial, within a few
-        // float roundings of std::atan; like the tanh, one text for one float and lanes of them.
-        template <typename T>
-        [[gnu::always_inline]] inline void atanInPlace (T& v) noexcept
-        {
-            constexpr float tan3PiOver8 = 2.414213562373095f;
-            constexpr float tanPiOver8 = 0.4142135623730950f;
-            constexpr float halfPi = 1.5707963267948966f;
-            constexpr float quarterPi = 0.7853981633974483f;
-
-            BitsOf<T> sign;
-            takeSign (v, sign);
-            const T a = v;
-            const auto big = a > tan3PiOver8;
-            const auto mid = a > tanPiOver8;
-            const T reciprocal = -1.0f / a;
-            const T shifted = (a - 1.0f) / (a + 1.0f);
-            const T x = big ? reciprocal : (mid ? shifted : a);
-            const T zero {};
-            const T base = big ? zero + halfPi : (mid ? zero + quarterPi : zero);
-            const T z = x * x;
-            const T y = base + ((((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * x + x);
-            putSign (v, y, sign);
-        }
-
-        inline float atanOf (float v) noexcept
-        {
-            atanInPlace (v);
-            return v;
-        }
-
-        inline double atanOf (double v) noexcept { return std::atan (v); }
 
         // The tanh and atan over a block in place, as named steps for blockInPlace.
         struct TanhStep
@@ -240,7 +88,6 @@ namespace ClipShapers
         }
 
 #if defined(__x86_64__)
-        using Lanes::Float8;
 
         // Step over n values eight lanes at a time, for processors with AVX2. Without FMA every
         // multiply and add rounds as in the four-lane form, so either path gives the same bits.
@@ -260,7 +107,7 @@ namespace ClipShapers
         bool useWideLanes() noexcept
         {
 #if defined(__x86_64__) && defined(__OPTIMIZE__)
-            return Lanes::processorHasAvx2() && wideLanesAllowed.load (std::memory_order_relaxed);
+            return processorHasAvx2() && wideLanesAllowed.load (std::memory_order_relaxed);
 #else
             return false;
 #endif
@@ -306,60 +153,6 @@ namespace ClipShapers
         }
 
 
-        // The tanh of a slope (always positive) as the fraction over / under from its
-        // saturatorGrowth e, with asymmetricFromTanh's floor at 0.05 (e / (e + 2) is below it
-        // when e < 0.05 (e + 2)).
-        template <typename T>
-        struct SlopeTanh
-        {
-            T over, under;
-        };
-
-        template <typename T>
-        [[gnu::always_inline]] inline SlopeTanh<T> slopeTanh (T e) noexcept
-        {
-            const T under = e + 2.0f;
-            const auto floored = e < 0.05f * under;
-            return { floored ? T {} + 0.05f : e, floored ? T {} + 1.0f : under };
-        }
-
-        // asymmetricFromTanh's tanh (ku) / tanh (k) - tanh (kpBias) / tanh (kp) from the
-        // saturatorGrowth of ku and kpBias and the slopes' tanh, both fractions brought over one
-        // divide.
-        template <typename T>
-        [[gnu::always_inline]] inline T saturatorFromGrowth (T growthKu, SlopeTanh<T> tk, T growthKpBias, SlopeTanh<T> tkp) noexcept
-        {
-            using Bits = BitsOf<T>;
-            const T a = bitsOf<T> (Bits (bitsOf<Bits> (growthKu) & 0x7fffffff));
-            const T c = bitsOf<T> (Bits (bitsOf<Bits> (growthKpBias) & 0x7fffffff));
-            const T left = growthKu * tk.under;
-            const T leftBelow = (a + 2.0f) * tk.over;
-            const T right = growthKpBias * tkp.under;
-            const T rightBelow = (c + 2.0f) * tkp.over;
-            return (left * rightBelow - right * leftBelow) / (leftBelow * rightBelow);
-        }
-
-        // tanh a / max (tanh b, 0.05) from the growth of a and the slope tanh of b (b > 0), over
-        // one divide: the left fraction of saturatorFromGrowth.
-        template <typename T>
-        [[gnu::always_inline]] inline T tanhOverSlope (T growthA, SlopeTanh<T> tb) noexcept
-        {
-            using Bits = BitsOf<T>;
-            const T a = bitsOf<T> (Bits (bitsOf<Bits> (growthA) & 0x7fffffff));
-            return (growthA * tb.under) / ((a + 2.0f) * tb.over);
-        }
-
-        // asymmetricTanh's formula for one float or four, as Tube, Diode, FET and Crush run it.
-        template <typename T>
-        [[gnu::always_inline]] inline T saturatorTanh (T x, T bias, T kPos, T kNeg) noexcept
-        {
-            const T kPlus = kPos < 0.05f ? T {} + 0.05f : kPos;
-            const T kMinus = kNeg < 0.05f ? T {} + 0.05f : kNeg;
-            const T u = x + bias;
-            const T k = u >= 0.0f ? kPlus : kMinus;
-            return saturatorFromGrowth (saturatorGrowth (T (k * u)), slopeTanh (saturatorGrowth (k)), saturatorGrowth (T (kPlus * bias)),
-                                        slopeTanh (saturatorGrowth (kPlus)));
-        }
     } // namespace
 
     ShaperSettings ShaperSettings::fromTuning (const TuningValues& tuning, float rateIn) noexcept
@@ -432,7 +225,7 @@ namespace ClipShapers
         Sample tanhOverNorm (Sample arg, Sample k) noexcept
         {
             if constexpr (std::is_same_v<Sample, float>)
-                return tanhOverSlope (saturatorGrowth (arg), slopeTanh (saturatorGrowth (k)));
+                return tanhOverSlope (growth (arg), slopeTanh (growth (k)));
             else
                 return tanhOf (arg) / tanhNorm (k);
         }
@@ -615,28 +408,6 @@ namespace ClipShapers
             {
             }
         };
-
-        // Lane-generic helpers with the exact semantics of std::max, std::clamp and loads.
-        template <typename T>
-        [[gnu::always_inline]] inline T load (const float* p) noexcept
-        {
-            T v;
-            std::memcpy (&v, p, sizeof (v));
-            return v;
-        }
-
-        template <typename T>
-        [[gnu::always_inline]] inline void store (float* p, T v) noexcept { std::memcpy (p, &v, sizeof (v)); }
-
-        // std::max (v, lo) and std::clamp (v, lo, hi) for one float or four lanes.
-        inline float maxOf (float v, float lo) noexcept { return std::max (v, lo); }
-        inline float clampOf (float v, float lo, float hi) noexcept { return std::clamp (v, lo, hi); }
-        inline Float4 maxOf (Float4 v, float lo) noexcept { return Lanes::max4 (v, lo); }
-        inline Float4 clampOf (Float4 v, float lo, float hi) noexcept { return Lanes::clamp4 (v, lo, hi); }
-#if defined(__x86_64__)
-        [[gnu::always_inline]] inline Float8 maxOf (Float8 v, float lo) noexcept { return Lanes::max8 (v, lo); }
-        [[gnu::always_inline]] inline Float8 clampOf (Float8 v, float lo, float hi) noexcept { return Lanes::clamp8 (v, lo, hi); }
-#endif
 
         // fn (T {}, i) for i = 0, 4, 8, ... with T = Float4, then the rest one at a time with float.
         template <typename Fn>
@@ -859,39 +630,6 @@ namespace ClipShapers
             return state;
         }
 
-        // |v| for one float or four lanes: the sign bit cleared, as std::abs does.
-        inline float magnitudeOf (float v) noexcept { return std::abs (v); }
-        inline Float4 magnitudeOf (Float4 v) noexcept { return Lanes::abs4 (v); }
-#if defined(__x86_64__)
-        [[gnu::always_inline]] inline Float8 magnitudeOf (Float8 v) noexcept { return Lanes::abs8 (v); }
-#endif
-
-
-        // One value in every lane, as it is (no arithmetic, so a -0 stays -0).
-        template <typename T>
-        [[gnu::always_inline]] inline T everyLane (float v) noexcept
-        {
-            if constexpr (std::is_same_v<T, float>)
-            {
-                return v;
-            }
-            else
-            {
-                T lanes;
-
-                for (int lane = 0; lane < static_cast<int> (sizeof (T) / sizeof (float)); ++lane)
-                    lanes[lane] = v;
-
-                return lanes;
-            }
-        }
-
-        inline float laneOf (float v, int) noexcept { return v; }
-        inline float laneOf (Float4 v, int lane) noexcept { return v[lane]; }
-#if defined(__x86_64__)
-        [[gnu::always_inline]] inline float laneOf (Float8 v, int lane) noexcept { return v[lane]; }
-#endif
-
         // The memories below step through the lanes of one group in order, one sample after
         // another, and their values come back as lanes through a small array (a store a lane and
         // one load take fewer vector operations than shuffles). Like every helper that takes or
@@ -987,11 +725,11 @@ namespace ClipShapers
             }
         }
 
-        // The saturatorGrowth of the values at i, one or a group of lanes as T says.
+        // The growth of the values at i, one or a group of lanes as T says.
         template <typename T>
         [[gnu::always_inline]] inline void growInPlace (float* values, int i) noexcept
         {
-            store (values + i, saturatorGrowth (load<T> (values + i)));
+            store (values + i, growth (load<T> (values + i)));
         }
 
         // fn (std::integral_constant<int, c> {}) for each channel c below channels: the index is
@@ -1193,7 +931,7 @@ namespace ClipShapers
         {
             alignas (32) float shaped[channels][stageRing], norms[stageRing];
             const auto steadyK = maxOf (3.6f + 3.2f * gs[0], 0.05f);
-            const auto steadyNorm = slopeTanh (saturatorGrowth (steadyK));
+            const auto steadyNorm = slopeTanh (growth (steadyK));
             float mem[channels];
             forChannels<channels> ([&] (auto c) { mem[c] = ch[c].state[longMemory]; });
 
@@ -1257,8 +995,8 @@ namespace ClipShapers
             const auto runFixed = [&] (float kPos, float kNeg, auto&& input, auto&& mix) __attribute__ ((always_inline))
             {
                 const auto kPlus = maxOf (kPos, 0.05f);
-                saturatorStages<Group, steady, steady, channels> (ch, gs, n, s.dcCoefficient, slopeTanh (saturatorGrowth (kPlus)),
-                                                                  slopeTanh (saturatorGrowth (maxOf (kNeg, 0.05f))), kPlus, input, mix);
+                saturatorStages<Group, steady, steady, channels> (ch, gs, n, s.dcCoefficient, slopeTanh (growth (kPlus)),
+                                                                  slopeTanh (growth (maxOf (kNeg, 0.05f))), kPlus, input, mix);
             };
 
             const auto unmixed = [] (auto shaped, auto, int, auto) __attribute__ ((always_inline)) { return shaped; };

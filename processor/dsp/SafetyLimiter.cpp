@@ -1,6 +1,6 @@
 #include "SafetyLimiter.h"
 
-#include "Lanes.h"
+#include "FastMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 namespace
 {
-    using namespace Lanes;
+    using namespace FastMaths;
 
     // The float limiter with idle ramps (one enable and one release value for the chunk), on one
     // or two channels (right is null for one). Each run of samples goes in three passes: the

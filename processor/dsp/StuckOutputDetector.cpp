@@ -1,13 +1,13 @@
 #include "StuckOutputDetector.h"
 
-#include "Lanes.h"
+#include "FastMaths.h"
 
 #include <cmath>
 #include <optional>
 #include <cstdint>
 #include <cstring>
 
-using namespace Lanes;
+using namespace FastMaths;
 
 namespace
 {

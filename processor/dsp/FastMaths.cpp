@@ -1,6 +1,6 @@
-#include "Lanes.h"
+#include "FastMaths.h"
 
-namespace Lanes
+namespace FastMaths
 {
     namespace
     {
@@ -17,4 +17,4 @@ namespace Lanes
     } // namespace
 
     bool processorHasAvx2() noexcept { return hasAvx2; }
-} // namespace Lanes
+} // namespace FastMaths
