@@ -13,6 +13,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cfenv>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -242,6 +243,30 @@ TEST (ShaperBlock, EveryModeMatchesShapeModeSampleBySampleBitForBit)
                 }
             }
         }
+    }
+}
+
+// Silence is the commonest input of all: no mode may divide by zero on it, in either form (a
+// floating-point exception is masked by default, but a host may unmask it).
+TEST (ShaperBlock, SilenceDividesByZeroInNoMode)
+{
+    constexpr int n = 37;
+    const std::vector<float> zeros ((size_t) n, 0.0f), g ((size_t) n, 0.6f);
+    std::vector<float> out ((size_t) n), scratch (4 * (size_t) n);
+    const ClipShapers::ShaperSettings settings;
+
+    for (int mode = 0; mode < ClipShapers::numModes; ++mode)
+    {
+        ClipShapers::ShaperState blockState {}, sampleState {};
+        std::feclearexcept (FE_ALL_EXCEPT);
+        ClipShapers::shapeBlock (mode, zeros.data(), g.data(), zeros.data(), zeros.data(), n, blockState, settings, out.data(), scratch.data());
+        auto perSample = 0.0f;
+
+        for (int i = 0; i < n; ++i)
+            perSample += ClipShapers::shapeMode (mode, 0.0f, 0.6f, 0.0f, 0.0f, sampleState, settings);
+
+        EXPECT_FALSE (std::fetestexcept (FE_DIVBYZERO)) << "mode " << mode;
+        EXPECT_TRUE (std::isfinite (perSample) && std::isfinite (out[0])) << "mode " << mode;
     }
 }
 
