@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Biquad.h"
-#include "ClipShapers.h"
+#include "ShaperRuns.h"
 #include "EngineRamps.h"
 #include "PolyphaseOversampler.h"
 #include "TptFilter.h"

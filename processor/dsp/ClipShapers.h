@@ -2,11 +2,14 @@
 
 #include "TuningValues.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
-// The per-sample transfer functions of the ten clip modes, their amount curves and building
-// blocks. Everything here is plain float arithmetic without tables or allocation, because it
-// runs per channel at up to four times the host rate.
+// What each of the ten clip modes sounds like: the per-sample transfer functions, their amount
+// curves and building blocks. Everything here is plain float arithmetic without tables or
+// allocation, because it runs per channel at up to four times the host rate. The same formulas
+// over whole runs of samples, for speed, are in ShaperRuns.h.
 namespace ClipShapers
 {
     inline constexpr int numModes = 10;
@@ -63,35 +66,18 @@ namespace ClipShapers
 
     bool usesDcBlend (int mode) noexcept;
 
+    template <typename Sample>
+    Sample clampUnit (Sample v) noexcept { return std::clamp<Sample> (v, -1.0f, 1.0f); }
+
+    // The share of its last value that Tape's slew memory keeps at intensity g. Stepping
+    // 1 - e^-(0.18 + 0.5 (1 - g)) of the way from the last value p towards the shaped value u,
+    // then mixing 0.1 + 0.35 g of that step into u, gives (1 - keep) u + keep p with this keep:
+    // one multiply and one add through the memory per sample instead of six steps.
+    inline float tapeSlewKeep (float g) noexcept { return (0.1f + 0.35f * g) * std::exp (-(0.18f + 0.5f * (1.0f - g))); }
+
     // The mode's formula on the driven input X (limited to +-3) before the tone filters and the
     // level; g is the intensity, envelope and slew come from the level detector.
     template <typename Sample>
     Sample shapeMode (int mode, Sample X, float g, Sample envelope, Sample slew, ShaperStateOf<Sample>& state,
                       const ShaperSettings& settings) noexcept;
-
-    // shapeMode over a run of n samples, the same as n calls in a row (g, envelope and slew are
-    // per sample); the work that needs no memory is done for the whole run at once. scratch
-    // holds at least 4 n floats.
-    void shapeBlock (int mode, const float* X, const float* g, const float* envelope, const float* slew, int n,
-                     ShaperState& state, const ShaperSettings& settings, float* out, float* scratch) noexcept;
-
-    // The block forms take eight lanes at a time where the processor has AVX2, else four; both
-    // give the same bits. Turning the wide form off lets a test run the other on the same machine.
-    void allowWideLanes (bool allowed) noexcept;
-
-    // One channel of a stereo block for shapeBlockPair.
-    struct ShaperChannel
-    {
-        const float* X;
-        const float* envelope;
-        const float* slew;
-        ShaperState& state;
-        float* out;
-    };
-
-    // shapeBlock on both channels of a block that share the intensity g; each channel comes out
-    // exactly as shapeBlock gives it. Modes whose memories step sample by sample run the two
-    // channels through one loop, so the two channels' chains of dependent steps overlap.
-    void shapeBlockPair (int mode, const ShaperChannel& left, const ShaperChannel& right, const float* g, int n,
-                         const ShaperSettings& settings, float* scratch) noexcept;
 } // namespace ClipShapers

@@ -5,7 +5,7 @@
 // juce::dsp::Oversampling's polyphase IIR stages.
 
 #include "processor/dsp/AlignDelay.h"
-#include "processor/dsp/ClipShapers.h"
+#include "processor/dsp/ShaperRuns.h"
 #include "processor/dsp/PolyphaseOversampler.h"
 #include "processor/dsp/TptFilter.h"
 
