@@ -143,7 +143,7 @@ void BriskotaneAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk)
         recoverFromFault();
     }
 
-    updateMeterSnapshot (chunk, clipEngine.engineGainReductionDb[0], clipEngine.engineGainReductionDb[1]);
+    updateMeterSnapshot (chunk, clipEngine.engineGainReductionDb (0), clipEngine.engineGainReductionDb (1));
     applySwitchFadeGain (chunk);
 }
 

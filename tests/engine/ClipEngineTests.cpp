@@ -127,8 +127,8 @@ TEST (ClipEngine, MonoSkipsTheMidSideMatrix)
         for (size_t i = 0; i < in[0].size(); ++i)
             ASSERT_EQ (out[0][i], in[0][i]) << "position " << position << " sample " << i;
 
-        EXPECT_EQ (p->clipEngine.midGains[0], 1.0f);
-        EXPECT_EQ (p->clipEngine.sideGains[0], 1.0f);
+        EXPECT_EQ (p->clipEngine.preStage().lists().midGains[0], 1.0f);
+        EXPECT_EQ (p->clipEngine.preStage().lists().sideGains[0], 1.0f);
     }
 }
 
@@ -140,7 +140,7 @@ TEST (ClipEngine, DriveKnobFollowsItsTwoSlopeCurve)
     {
         auto p = makeProcessor (rate, block, 2, { { "Drive", knob } });
         runSignal (*p, sameOnEveryChannel (sine (block, rate, 441.0, 0.5f), 2), block);
-        EXPECT_FLOAT_EQ (p->clipEngine.driveValues[0], value) << knob;
+        EXPECT_FLOAT_EQ (p->clipEngine.preStage().lists().driveValues[0], value) << knob;
     }
 }
 
@@ -216,7 +216,7 @@ TEST (ClipEngine, ExtremeInputStaysFiniteAndUnderTheCeilingInEveryMode)
                                     }
                                 }
 
-                                for (const auto gr : rig.engine.engineGainReductionDb)
+                                for (const auto gr : { rig.engine.engineGainReductionDb (0), rig.engine.engineGainReductionDb (1) })
                                 {
                                     ASSERT_GE (gr, -60.0f) << context;
                                     ASSERT_LE (gr, 0.0f) << context;
@@ -333,7 +333,7 @@ TEST (ClipEngine, FadedOutPreStageFiltersKeepFollowingTheInput)
         }
 
         for (int ch = 0; ch < c.channels; ++ch)
-            for (const auto& [ours, running] : { std::pair { rig.engine.hpfFilter[ch], hp[ch] }, std::pair { rig.engine.lpfFilter[ch], lp[ch] } })
+            for (const auto& [ours, running] : { std::pair { rig.engine.preStage().highPass (ch), hp[ch] }, std::pair { rig.engine.preStage().lowPass (ch), lp[ch] } })
             {
                 EXPECT_NEAR (ours.s1, running.s1, 1.0e-5f * (1.0f + std::abs (running.s1))) << c.hpCutoff << " / " << c.lpCutoff;
                 EXPECT_NEAR (ours.s2, running.s2, 1.0e-5f * (1.0f + std::abs (running.s2))) << c.hpCutoff << " / " << c.lpCutoff;
@@ -370,22 +370,24 @@ TEST (ClipEngine, LevelDetectorIsLinkedInStereoAndPerChannelInDualMono)
         EngineRig rig (48000.0, channels, 1, ClipMode::FET, 1.0f, 1.0f, n);
         auto& e = rig.engine;
         e.dualMono = dual;
-        std::fill (e.ceilingGains.begin(), e.ceilingGains.end(), 1.0f);
-        std::fill (e.driveValues.begin(), e.driveValues.end(), 1.0f);
+        HostRateLists lists;
+        lists.prepare (n);
+        std::fill (lists.ceilingGains.begin(), lists.ceilingGains.end(), 1.0f);
+        std::fill (lists.driveValues.begin(), lists.driveValues.end(), 1.0f);
 
         juce::AudioBuffer<float> block (channels, n);
 
         for (int ch = 0; ch < channels; ++ch)
             std::copy (in[(size_t) ch].begin(), in[(size_t) ch].end(), block.getWritePointer (ch));
 
-        e.processClipChannels (juce::dsp::AudioBlock<float> (block), 48000.0f, 1, n);
+        e.processClipChannels (juce::dsp::AudioBlock<float> (block), 48000.0f, 1, n, lists);
 
         std::vector<std::vector<float>> out;
 
         for (int ch = 0; ch < channels; ++ch)
             out.emplace_back (block.getReadPointer (ch), block.getReadPointer (ch) + n);
 
-        return std::make_pair (out, std::vector<float> { e.envelope[0], e.envelope[1] });
+        return std::make_pair (out, std::vector<float> { e.levelDetector().envelope (0), e.levelDetector().envelope (1) });
     };
 
     const auto left = sine (n, 48000.0, 3000.0, 0.9f);
@@ -444,6 +446,8 @@ TEST (ClipEngine, AMonoChannelComesOutBitForBitAsTheSameChannelInDualMono)
                 EngineRig rig (hostRate, channels, 1, before, 0.35f, 1.0f, 512);
                 auto& e = rig.engine;
                 e.dualMono = channels == 2;
+                HostRateLists lists;
+                lists.prepare (512);
                 std::vector<float> left, gainReduction;
                 juce::AudioBuffer<float> block (channels, 512 * factor);
                 size_t next = 0;
@@ -460,21 +464,21 @@ TEST (ClipEngine, AMonoChannelComesOutBitForBitAsTheSameChannelInDualMono)
 
                     for (int j = 0; j < n; ++j)
                     {
-                        e.ceilingGains[(size_t) j] = ceilingAt (start + j);
-                        e.driveValues[(size_t) j] = driveAt (start + j);
+                        lists.ceilingGains[(size_t) j] = ceilingAt (start + j);
+                        lists.driveValues[(size_t) j] = driveAt (start + j);
                     }
 
-                    e.ceilingSteady = ceilingAt (start) == ceilingAt (start + n - 1);
-                    e.driveSteady = driveAt (start) == driveAt (start + n - 1);
+                    lists.ceilingSteady = ceilingAt (start) == ceilingAt (start + n - 1);
+                    lists.driveSteady = driveAt (start) == driveAt (start + n - 1);
 
                     block.setSize (channels, n * factor, false, false, true);
 
                     for (int ch = 0; ch < channels; ++ch)
                         std::copy_n (in[(size_t) ch].begin() + start * factor, n * factor, block.getWritePointer (ch));
 
-                    e.processClipChannels (juce::dsp::AudioBlock<float> (block), engineRate, factor, n);
+                    e.processClipChannels (juce::dsp::AudioBlock<float> (block), engineRate, factor, n, lists);
                     left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + n * factor);
-                    gainReduction.push_back (e.engineGainReductionDb[0]);
+                    gainReduction.push_back (e.engineGainReductionDb (0));
                     start += n;
                 }
 
@@ -500,21 +504,23 @@ TEST (ClipEngine, LevelDetectorAttacksInTwoAndReleasesInEightyMillisecondsAtTheE
         const auto rate = 48000.0f * (float) factor;
         EngineRig rig (48000.0, 1, 1, ClipMode::Hard, 0.0f, 1.0f, 16384);
         auto& e = rig.engine;
-        std::fill (e.ceilingGains.begin(), e.ceilingGains.end(), 1.0f);
+        HostRateLists lists;
+        lists.prepare (16384);
+        std::fill (lists.ceilingGains.begin(), lists.ceilingGains.end(), 1.0f);
 
         const auto runConstant = [&] (float value, int engineSamples)
         {
             juce::AudioBuffer<float> block (1, engineSamples);
             juce::FloatVectorOperations::fill (block.getWritePointer (0), value, engineSamples);
-            e.processClipChannels (juce::dsp::AudioBlock<float> (block), rate, factor, engineSamples / factor);
+            e.processClipChannels (juce::dsp::AudioBlock<float> (block), rate, factor, engineSamples / factor, lists);
         };
 
         // One time constant of a step: 1 - 1/e of the way there.
         runConstant (0.5f, juce::roundToInt (0.002f * rate));
-        EXPECT_NEAR (e.envelope[0], 0.5f * (1.0f - std::exp (-1.0f)), 2.0e-3f) << factor;
+        EXPECT_NEAR (e.levelDetector().envelope (0), 0.5f * (1.0f - std::exp (-1.0f)), 2.0e-3f) << factor;
 
-        const auto held = e.envelope[0];
+        const auto held = e.levelDetector().envelope (0);
         runConstant (0.0f, juce::roundToInt (0.08f * rate));
-        EXPECT_NEAR (e.envelope[0], held * std::exp (-1.0f), 2.0e-3f) << factor;
+        EXPECT_NEAR (e.levelDetector().envelope (0), held * std::exp (-1.0f), 2.0e-3f) << factor;
     }
 }

@@ -182,12 +182,12 @@ TEST (ClipShapers, ToneFiltersMatchTheirTable)
 
     for (int mode = 0; mode < ClipEngine::numModes; ++mode)
     {
-        const auto& row = ClipEngine::toneEqTable[(size_t) mode];
+        const auto& row = ToneFilters::toneEqTable[(size_t) mode];
         engine.designToneFilters (mode, 1.0f, (float) rate);
 
         // The default EQ amount of 2 doubles the table's gains at full tone.
-        const std::pair<const Biquad*, std::pair<float, float>> peaks[] { { &engine.tonePeak1[0], { row.freq1, 2.0f * row.gain1 } },
-                                                                         { &engine.tonePeak2[1], { row.freq2, 2.0f * row.gain2 } } };
+        const std::pair<const Biquad*, std::pair<float, float>> peaks[] { { &engine.toneFilters().channel (0).tonePeak1, { row.freq1, 2.0f * row.gain1 } },
+                                                                         { &engine.toneFilters().channel (1).tonePeak2, { row.freq2, 2.0f * row.gain2 } } };
 
         for (const auto& [record, fg] : peaks)
         {
@@ -209,11 +209,11 @@ TEST (ClipShapers, ToneFiltersMatchTheirTable)
 
     // Tape's low-pass slides from 20 kHz down to 10 kHz with the tone amount.
     engine.designToneFilters (ClipMode::Tape, 0.0f, (float) rate);
-    EXPECT_FLOAT_EQ (engine.toneLowPass[0].designFreq, 20000.0f);
-    EXPECT_NEAR (20.0 * std::log10 (engine.tonePeak1[0].magnitudeAt (100.0, rate)), 0.0, 1.0e-4);
+    EXPECT_FLOAT_EQ (engine.toneFilters().channel (0).toneLowPass.designFreq, 20000.0f);
+    EXPECT_NEAR (20.0 * std::log10 (engine.toneFilters().channel (0).tonePeak1.magnitudeAt (100.0, rate)), 0.0, 1.0e-4);
     engine.designToneFilters (ClipMode::Tape, 1.0f, (float) rate);
-    EXPECT_FLOAT_EQ (engine.toneLowPass[0].designFreq, 10000.0f);
-    EXPECT_NEAR (engine.toneLowPass[1].magnitudeAt (10000.0, rate), std::sqrt (0.5), 2.0e-3);
+    EXPECT_FLOAT_EQ (engine.toneFilters().channel (0).toneLowPass.designFreq, 10000.0f);
+    EXPECT_NEAR (engine.toneFilters().channel (1).toneLowPass.magnitudeAt (10000.0, rate), std::sqrt (0.5), 2.0e-3);
 }
 
 TEST (ClipShapers, HardAtFullDriveIsDrivenTonedAndTrimmed)
@@ -237,7 +237,7 @@ TEST (ClipShapers, HardAtFullDriveIsDrivenTonedAndTrimmed)
     }
 
     EXPECT_NEAR (peak / 0.01f, 3.5f * dbToGain (1.6 - 4.7), 0.01f);
-    EXPECT_EQ (rig.engine.engineGainReductionDb[0], 0.0f);
+    EXPECT_EQ (rig.engine.engineGainReductionDb (0), 0.0f);
 }
 
 TEST (ClipShapers, DriveSwitchOffIsTheSameAsDriveZero)
@@ -324,35 +324,35 @@ TEST (ClipEngineDcBlend, FadesAndCrossFadesTakeTheirLengthAtTheEngineRate)
         };
 
         run (64);
-        EXPECT_EQ (e.dcBlendRamp[0].getCurrentValue(), 0.0f);
+        EXPECT_EQ (e.dcBlend().blendRamp (0).getCurrentValue(), 0.0f);
 
         // Hard to Diode: the blocker fades in over 30 ms.
         selectMode (ClipMode::Diode);
         run (blendLength - 1);
-        EXPECT_TRUE (e.dcBlendRamp[0].isSmoothing()) << factor;
-        EXPECT_LT (e.dcBlendRamp[1].getCurrentValue(), 1.0f);
+        EXPECT_TRUE (e.dcBlend().blendRamp (0).isSmoothing()) << factor;
+        EXPECT_LT (e.dcBlend().blendRamp (1).getCurrentValue(), 1.0f);
         run (1);
-        EXPECT_FALSE (e.dcBlendRamp[0].isSmoothing()) << factor;
-        EXPECT_EQ (e.dcBlendRamp[1].getCurrentValue(), 1.0f);
-        EXPECT_FALSE (e.dcCrossfading);
+        EXPECT_FALSE (e.dcBlend().blendRamp (0).isSmoothing()) << factor;
+        EXPECT_EQ (e.dcBlend().blendRamp (1).getCurrentValue(), 1.0f);
+        EXPECT_FALSE (e.dcBlend().isCrossfading());
 
         // Diode to FET: both block DC, so they cross-fade to a cleared blocker over 4 ms.
-        const auto setBefore = e.dcCurrentSet;
+        const auto setBefore = e.dcBlend().currentSet();
         selectMode (ClipMode::FET);
         run (setLength - 1);
-        EXPECT_TRUE (e.dcCrossfading) << factor;
-        EXPECT_EQ (e.dcCurrentSet, setBefore);
+        EXPECT_TRUE (e.dcBlend().isCrossfading()) << factor;
+        EXPECT_EQ (e.dcBlend().currentSet(), setBefore);
         run (1);
-        EXPECT_FALSE (e.dcCrossfading) << factor;
-        EXPECT_EQ (e.dcCurrentSet, 1 - setBefore);
-        EXPECT_EQ (e.dcCrossfadeRamp[0].getCurrentValue(), 0.0f);
-        EXPECT_EQ (e.dcBlendRamp[0].getCurrentValue(), 1.0f);
+        EXPECT_FALSE (e.dcBlend().isCrossfading()) << factor;
+        EXPECT_EQ (e.dcBlend().currentSet(), 1 - setBefore);
+        EXPECT_EQ (e.dcBlend().crossfadeRamp (0).getCurrentValue(), 0.0f);
+        EXPECT_EQ (e.dcBlend().blendRamp (0).getCurrentValue(), 1.0f);
 
         // FET to Console: the blocker fades out over 30 ms, and a Hard-clipped DC comes back whole.
         selectMode (ClipMode::Console);
         run (blendLength);
-        EXPECT_FALSE (e.dcBlendRamp[0].isSmoothing());
-        EXPECT_EQ (e.dcBlendRamp[0].getCurrentValue(), 0.0f);
+        EXPECT_FALSE (e.dcBlend().blendRamp (0).isSmoothing());
+        EXPECT_EQ (e.dcBlend().blendRamp (0).getCurrentValue(), 0.0f);
     }
 }
 

@@ -275,8 +275,8 @@ namespace
                 for (int i = 0; i < n; ++i)
                     digest.add (chunk.getSample (ch, i));
 
-            digest.add (engine.engineGainReductionDb[0]);
-            digest.add (engine.engineGainReductionDb[1]);
+            digest.add (engine.engineGainReductionDb (0));
+            digest.add (engine.engineGainReductionDb (1));
             start += n;
         }
 
