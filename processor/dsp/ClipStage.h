@@ -12,6 +12,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 // The clip stage at the engine rate: the low-cut before the shaper, the level detector, the clip
@@ -100,6 +102,12 @@ private:
                           float release, float (&minRatio)[2]) noexcept;
     void processSampleBySample (Sample* left, Sample* right, int numSamples, const Chunk& chunk, ShaperSettings settings,
                                 float attack, float release, float (&minRatio)[2]) noexcept;
+
+    // The block form's passes, in the order they run.
+    std::optional<bool> fillDriveLists (int numSamples, const Chunk& chunk, const ShaperSettings& settings) noexcept;
+    void divideAndDrive (int channel, const Sample* in, int numSamples, const Chunk& chunk, const ShaperSettings& settings) noexcept;
+    void shapeChannels (int numClipped, int numSamples, int mode, const ShaperSettings& settings) noexcept;
+    void finish (Sample* left, Sample* right, const std::array<const Sample*, 2>& inputs, int numSamples, const Chunk& chunk, bool driven) noexcept;
 };
 
 extern template class ClipStage<float>;

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace
@@ -167,6 +168,22 @@ namespace
         [[gnu::always_inline]] static Result apply (ChannelPass f0, ChannelPass f1, int numSamples, const HostIndex& hostIndex,
                                                     const HostValues& host, bool postOn, bool ceilingSteady) noexcept
         {
+            tonesAndDcBlend (f0, f1, numSamples, hostIndex, host);
+            atCeiling (f0, f1, numSamples, hostIndex, host, postOn, ceilingSteady);
+
+            if (postOn)
+                lowCutAfter (f0, f1, numSamples, hostIndex, host);
+
+            return { f0, f1 };
+        }
+
+        // The tone sections, the wet mix and level, and the DC blend, into shapedOut limited to
+        // +-1. The tone sections and the wet mix run a stretch of samples ahead of the DC stage,
+        // in the same loop: the two recursions do not wait on each other, so they overlap, and no
+        // sample's whole path has to finish before the next starts.
+        [[gnu::always_inline]] static void tonesAndDcBlend (ChannelPass& f0, ChannelPass& f1, int numSamples, const HostIndex& hostIndex,
+                                                            const HostValues& host) noexcept
+        {
             auto peak1 = BiquadPair::of (f0.peak1, f1.peak1);
             auto peak2 = BiquadPair::of (f0.peak2, f1.peak2);
             auto toneLow = BiquadPair::of (f0.toneLow, f1.toneLow);
@@ -175,9 +192,6 @@ namespace
             const auto usePeak2 = f0.usePeak2 || f1.usePeak2;
             const Double2 blend { f0.dcBlend, f1.dcBlend };
 
-            // The tone sections and the wet mix run a stretch of samples ahead of the DC stage, in
-            // the same loop: the two recursions do not wait on each other, so they overlap, and no
-            // sample's whole path (tones, mix, DC, limit) has to finish before the next starts.
             constexpr int lag = 32;
             Double2 wets[lag]; // the wet samples between the two, by sample index modulo lag
 
@@ -226,9 +240,19 @@ namespace
             for (int k = std::max (0, numSamples - lag); k < numSamples; ++k)
                 dcAt (k, wets[k % lag]);
 
-            // A sample the shaper left alone keeps its exact input instead of the rounding of the
-            // division and multiplication by the ceiling.
-            const auto atCeiling = [&] (const ChannelPass& f, int k, Float4 c)
+            peak1.storeTo (f0.peak1, f1.peak1);
+            peak2.storeTo (f0.peak2, f1.peak2);
+            toneLow.storeTo (f0.toneLow, f1.toneLow);
+            dc.storeTo (f0.dcBlocker, f1.dcBlocker);
+        }
+
+        // Back to the ceiling's scale, and limited to it unless the low-cut after the shaper still
+        // runs (which limits after itself). A sample the shaper left alone keeps its exact input
+        // instead of the rounding of the division and multiplication by the ceiling.
+        [[gnu::always_inline]] static void atCeiling (ChannelPass& f0, ChannelPass& f1, int numSamples, const HostIndex& hostIndex,
+                                                      const HostValues& host, bool postOn, bool ceilingSteady) noexcept
+        {
+            const auto scaled = [&] (const ChannelPass& f, int k, Float4 c)
             {
                 const auto shaped = load4 (f.shapedOut + k);
                 return shaped == load4 (f.divided + k) ? load4 (f.in + k) : c * shaped;
@@ -239,7 +263,7 @@ namespace
             for (; k + 4 <= numSamples; k += 4)
             {
                 const auto c = ceilingsFrom (k, hostIndex, host, ceilingSteady);
-                const auto out0 = atCeiling (f0, k, c), out1 = atCeiling (f1, k, c);
+                const auto out0 = scaled (f0, k, c), out1 = scaled (f1, k, c);
                 store4 (f0.out + k, postOn ? out0 : limitTo (-c, c, out0));
                 store4 (f1.out + k, postOn ? out1 : limitTo (-c, c, out1));
             }
@@ -255,33 +279,28 @@ namespace
                     f->out[k] = postOn ? out : limitTo (-c, c, out);
                 }
             }
+        }
 
-            if (postOn)
+        // The low-cut after the shaper, then the limit at the ceiling.
+        [[gnu::always_inline]] static void lowCutAfter (ChannelPass& f0, ChannelPass& f1, int numSamples, const HostIndex& hostIndex,
+                                                        const HostValues& host) noexcept
+        {
+            auto lowCut = BiquadPair::of (f0.lowCutAfter, f1.lowCutAfter);
+
+            for (int k = 0; k < numSamples; ++k)
             {
-                auto lowCut = BiquadPair::of (f0.lowCutAfter, f1.lowCutAfter);
-
-                for (k = 0; k < numSamples; ++k)
-                {
-                    const auto c = juce::jmax (host.ceilings[hostIndex (k)], 1.0e-7f);
-                    const auto cut = lowCut.process (Double2 { f0.out[k], f1.out[k] });
-                    f0.out[k] = limitTo (-c, c, static_cast<float> (cut[0]));
-                    f1.out[k] = limitTo (-c, c, static_cast<float> (cut[1]));
-                }
-
-                lowCut.storeTo (f0.lowCutAfter, f1.lowCutAfter);
+                const auto c = juce::jmax (host.ceilings[hostIndex (k)], 1.0e-7f);
+                const auto cut = lowCut.process (Double2 { f0.out[k], f1.out[k] });
+                f0.out[k] = limitTo (-c, c, static_cast<float> (cut[0]));
+                f1.out[k] = limitTo (-c, c, static_cast<float> (cut[1]));
             }
 
-            peak1.storeTo (f0.peak1, f1.peak1);
-            peak2.storeTo (f0.peak2, f1.peak2);
-            toneLow.storeTo (f0.toneLow, f1.toneLow);
-            dc.storeTo (f0.dcBlocker, f1.dcBlocker);
-            return { f0, f1 };
+            lowCut.storeTo (f0.lowCutAfter, f1.lowCutAfter);
         }
     };
 
-    std::pair<ChannelPass, ChannelPass> runSteadyPairInLanes (ChannelPass f0, ChannelPass f1, int numSamples,
-                                                                            const HostIndex& hostIndex, const HostValues& host, bool postOn,
-                                                                            bool ceilingSteady) noexcept
+    std::pair<ChannelPass, ChannelPass> runSteadyPairInLanes (ChannelPass f0, ChannelPass f1, int numSamples, const HostIndex& hostIndex,
+                                                              const HostValues& host, bool postOn, bool ceilingSteady) noexcept
     {
         return applyWidest<SteadyPairInLanes> (f0, f1, numSamples, hostIndex, host, postOn, ceilingSteady);
     }
@@ -297,29 +316,29 @@ namespace
     // order in which the minimum is taken does not change it, so four lanes at a time.
     float smallestClipRatio (const float* divided, const float* shaped, int numSamples) noexcept
     {
-    const auto ratioOf = [] (float x, float y) { return std::abs (x) > 1.0f ? (std::abs (y) + 1.0e-9f) / (std::abs (x) + 1.0e-9f) : 1.0f; };
+        const auto ratioOf = [] (float x, float y) { return std::abs (x) > 1.0f ? (std::abs (y) + 1.0e-9f) / (std::abs (x) + 1.0e-9f) : 1.0f; };
 
-    Float4 smallest = Float4 {} + 1.0f;
-    int k = 0;
+        Float4 smallest = Float4 {} + 1.0f;
+        int k = 0;
 
-    for (; k + 4 <= numSamples; k += 4)
-    {
-        Float4 x, y;
-        std::memcpy (&x, divided + k, sizeof (x));
-        std::memcpy (&y, shaped + k, sizeof (y));
-        const Float4 ax = x < 0.0f ? -x : x;
-        const Float4 ay = y < 0.0f ? -y : y;
-        const Float4 ratio = (ay + 1.0e-9f) / (ax + 1.0e-9f);
-        const Float4 counted = ax > 1.0f ? ratio : Float4 {} + 1.0f;
-        smallest = counted < smallest ? counted : smallest;
-    }
+        for (; k + 4 <= numSamples; k += 4)
+        {
+            Float4 x, y;
+            std::memcpy (&x, divided + k, sizeof (x));
+            std::memcpy (&y, shaped + k, sizeof (y));
+            const Float4 ax = x < 0.0f ? -x : x;
+            const Float4 ay = y < 0.0f ? -y : y;
+            const Float4 ratio = (ay + 1.0e-9f) / (ax + 1.0e-9f);
+            const Float4 counted = ax > 1.0f ? ratio : Float4 {} + 1.0f;
+            smallest = counted < smallest ? counted : smallest;
+        }
 
-    auto result = juce::jmin (juce::jmin (smallest[0], smallest[1]), juce::jmin (smallest[2], smallest[3]));
+        auto result = juce::jmin (juce::jmin (smallest[0], smallest[1]), juce::jmin (smallest[2], smallest[3]));
 
-    for (; k < numSamples; ++k)
-        result = juce::jmin (result, ratioOf (divided[k], shaped[k]));
+        for (; k < numSamples; ++k)
+            result = juce::jmin (result, ratioOf (divided[k], shaped[k]));
 
-    return result;
+        return result;
     }
 } // namespace
 
@@ -331,20 +350,53 @@ bool ClipStage<Sample>::processInBlocks (Sample* left, Sample* right, int numSam
     static_assert (std::is_same_v<Sample, float>, "the double reference runs sample by sample");
 
     auto& lists = blockLists;
-    const auto& host = chunk.lists;
     const auto n = static_cast<size_t> (numSamples);
     const auto stereo = right != nullptr;
     const auto numClipped = stereo ? 2 : 1;
-    const auto mode = chunk.mode, factor = chunk.factor, baseSamples = chunk.baseSamples;
 
-    if (n > lists.intensity.size() || static_cast<size_t> (baseSamples) > lists.wet.size() || 4 * n > lists.scratch.size())
+    if (n > lists.intensity.size() || static_cast<size_t> (chunk.baseSamples) > lists.wet.size() || 4 * n > lists.scratch.size())
         return false;
 
-    //==============================================================================
-    // The drive per host sample: the wet amount, the level and Tape's low-pass per host sample,
-    // the intensity per engine sample. A sample without drive skips the shaper and the tone
-    // filters (the shaper's memories stand still), so a chunk must be driven throughout or not at
-    // all; one that holds both goes sample by sample.
+    const auto driven = fillDriveLists (numSamples, chunk, settings);
+
+    if (! driven.has_value())
+        return false;
+
+    // The low-cut before the shaper and the level detector.
+    const auto inputs = lowCuts.preBlock<Sample> (left, right, numSamples, stereo, lists.in[0].data(), lists.in[1].data());
+
+    {
+        WorkingCopy<LevelDetector<Sample>> levels (detector);
+        levels->configure (stereo, chunk.dualMono, attack, release);
+        levels->run (inputs[0], inputs[1], numSamples, lists.envelope[0].data(), lists.envelope[1].data(), lists.slew[0].data(),
+                     lists.slew[1].data());
+    }
+
+    for (int ch = 0; ch < numClipped; ++ch)
+        divideAndDrive (ch, inputs[(size_t) ch], numSamples, chunk, settings);
+
+    if (*driven)
+        shapeChannels (numClipped, numSamples, chunk.mode, settings);
+
+    finish (left, right, inputs, numSamples, chunk, *driven);
+
+    // The deepest reduction of each channel: the smallest ratio of the clipped samples.
+    for (int ch = 0; ch < numClipped; ++ch)
+        minRatio[ch] = juce::jmin (minRatio[ch], smallestClipRatio (lists.divided[ch].data(), lists.shaped[ch].data(), numSamples));
+
+    return true;
+}
+
+// The drive per host sample: the wet amount, the level and Tape's low-pass per host sample, the
+// intensity per engine sample. A sample without drive skips the shaper and the tone filters (the
+// shaper's memories stand still), so a chunk must be driven throughout or not at all; one that
+// holds both goes sample by sample (nothing here, then).
+template <typename Sample>
+std::optional<bool> ClipStage<Sample>::fillDriveLists (int numSamples, const Chunk& chunk, const ShaperSettings& settings) noexcept
+{
+    auto& lists = blockLists;
+    const auto& host = chunk.lists;
+    const auto mode = chunk.mode, factor = chunk.factor, baseSamples = chunk.baseSamples;
     auto* intensity = lists.intensity.data();
     auto drive = amounts.update (juce::jlimit (0.0f, 1.0f, host.driveValues[0]), mode, settings);
     const auto driven = drive.driven();
@@ -356,7 +408,7 @@ bool ClipStage<Sample>::processInBlocks (Sample* left, Sample* right, int numSam
         std::fill_n (lists.wet.data(), b, drive.h);
         std::fill_n (lists.level.data(), b, drive.level);
         std::fill_n (lists.toneLowPassOn.data(), b, (mode == ClipMode::Tape && drive.drive > 1.0e-6f) ? 1 : 0);
-        std::fill_n (intensity, n, drive.g);
+        std::fill_n (intensity, static_cast<size_t> (numSamples), drive.g);
     }
     else
     {
@@ -368,7 +420,7 @@ bool ClipStage<Sample>::processInBlocks (Sample* left, Sample* right, int numSam
                 drive = amounts.update (d, mode, settings);
 
             if (drive.driven() != driven)
-                return false;
+                return std::nullopt;
 
             lists.wet[(size_t) j] = drive.h;
             lists.level[(size_t) j] = drive.level;
@@ -383,9 +435,7 @@ bool ClipStage<Sample>::processInBlocks (Sample* left, Sample* right, int numSam
     }
 
     // A mode level on its way to a new setting: gain and trim travel as one sum per host sample.
-    const auto gliding = glides.isMoving();
-
-    if (gliding)
+    if (glides.isMoving())
     {
         auto glidingSettings = settings;
         glidingSettings.modeTrimDb[(size_t) mode] = 0.0f;
@@ -397,85 +447,90 @@ bool ClipStage<Sample>::processInBlocks (Sample* left, Sample* right, int numSam
         }
     }
 
-    const HostIndex hostIndex (factor, baseSamples);
+    return driven;
+}
 
-    //==============================================================================
-    // Pass 1: the low-cut and the level detector.
-    const auto inputs = lowCuts.preBlock<Sample> (left, right, numSamples, stereo, lists.in[0].data(), lists.in[1].data());
+// One channel divided by the ceiling and driven into the mode.
+template <typename Sample>
+void ClipStage<Sample>::divideAndDrive (int channel, const Sample* in, int numSamples, const Chunk& chunk, const ShaperSettings& settings) noexcept
+{
+    const auto& host = chunk.lists;
+    const HostIndex hostIndex (chunk.factor, chunk.baseSamples);
+    const auto side = channel == 0 ? 1.0f : -1.0f;
+    auto* divided = blockLists.divided[channel].data();
+    auto* pushed = blockLists.driven[channel].data();
+    const auto* g = blockLists.intensity.data();
 
+    if (glides.isMoving())
     {
-        WorkingCopy<LevelDetector<Sample>> levels (detector);
-        levels->configure (stereo, chunk.dualMono, attack, release);
-        levels->run (inputs[0], inputs[1], numSamples, lists.envelope[0].data(), lists.envelope[1].data(), lists.slew[0].data(),
-                     lists.slew[1].data());
+        // Push and mismatch on their way to new settings, per engine sample.
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const Sample c = juce::jmax (host.ceilingSteady ? host.ceilingGains[0] : host.ceilingGains[hostIndex (k)], 1.0e-7f);
+            divided[k] = in[k] / c;
+            pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + glides.mismatchAt (k) * side) * (1.0f + glides.pushAt (k) * g[k]));
+        }
+
+        return;
     }
 
-    //==============================================================================
-    // Pass 2: each channel divided by the ceiling and driven into the mode.
     const auto m = juce::jlimit (-0.05f, 0.05f, settings.stereoMismatch);
     const auto push = juce::jlimit (0.0f, 8.0f, settings.saturationPush);
 
-    for (int ch = 0; ch < numClipped; ++ch)
+    const auto divide = [&] (int k, Sample c)
     {
-        const auto side = ch == 0 ? 1.0f : -1.0f;
-        const auto* in = inputs[(size_t) ch];
-        auto* divided = lists.divided[ch].data();
-        auto* pushed = lists.driven[ch].data();
-        const auto* g = intensity;
+        divided[k] = in[k] / c;
+        pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + m * side) * (1.0f + push * g[k]));
+    };
 
-        const auto divide = [&] (int k, Sample c)
-        {
-            divided[k] = in[k] / c;
-            pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + m * side) * (1.0f + push * g[k]));
-        };
-
-        if (gliding)
-        {
-            // Push and mismatch on their way to new settings, per engine sample.
-            for (int k = 0; k < numSamples; ++k)
-            {
-                const Sample c = juce::jmax (host.ceilingSteady ? host.ceilingGains[0] : host.ceilingGains[hostIndex (k)], 1.0e-7f);
-                divided[k] = in[k] / c;
-                pushed[k] = juce::jlimit<Sample> (-3.0f, 3.0f, divided[k] * (1.0f + glides.mismatchAt (k) * side) * (1.0f + glides.pushAt (k) * g[k]));
-            }
-        }
-        else if (host.ceilingSteady)
-        {
-            // One ceiling for the chunk, so the loop runs several samples at a time.
-            const Sample c = juce::jmax (host.ceilingGains[0], 1.0e-7f);
-
-            for (int k = 0; k < numSamples; ++k)
-                divide (k, c);
-        }
-        else
-        {
-            for (int k = 0; k < numSamples; ++k)
-                divide (k, juce::jmax (host.ceilingGains[hostIndex (k)], 1.0e-7f));
-        }
-    }
-
-    //==============================================================================
-    // Pass 3: the mode's shaper over the chunk, both channels together where they share a run.
-    if (driven)
+    if (host.ceilingSteady)
     {
-        const auto channelOf = [&] (int ch)
-        {
-            return ClipShapers::ShaperChannel { lists.driven[ch].data(), lists.envelope[ch].data(), lists.slew[ch].data(),
-                                                shaperState[ch][mode], lists.shaped[ch].data() };
-        };
+        // One ceiling for the chunk, so the loop runs several samples at a time.
+        const Sample c = juce::jmax (host.ceilingGains[0], 1.0e-7f);
 
-        if (stereo)
-            ClipShapers::shapeBlockPair (mode, channelOf (0), channelOf (1), intensity, numSamples, settings, lists.scratch.data());
-        else
-            ClipShapers::shapeBlock (mode, lists.driven[0].data(), intensity, lists.envelope[0].data(), lists.slew[0].data(), numSamples,
-                                     shaperState[0][mode], settings, lists.shaped[0].data(), lists.scratch.data());
+        for (int k = 0; k < numSamples; ++k)
+            divide (k, c);
     }
+    else
+    {
+        for (int k = 0; k < numSamples; ++k)
+            divide (k, juce::jmax (host.ceilingGains[hostIndex (k)], 1.0e-7f));
+    }
+}
 
-    //==============================================================================
-    // Pass 4: tone filters, wet mix and level, DC blend, the ceiling and the low-cut after the
-    // shaper, on copies of the filter records. A peaking section at 0 dB with clear memory passes
-    // every sample through unchanged and its memory stays clear, so it is left out.
+// The mode's shaper over the chunk, both channels together where they share a run.
+template <typename Sample>
+void ClipStage<Sample>::shapeChannels (int numClipped, int numSamples, int mode, const ShaperSettings& settings) noexcept
+{
+    auto& lists = blockLists;
+
+    const auto channelOf = [&] (int ch)
+    {
+        return ClipShapers::ShaperChannel { lists.driven[ch].data(), lists.envelope[ch].data(), lists.slew[ch].data(), shaperState[ch][mode],
+                                            lists.shaped[ch].data() };
+    };
+
+    if (numClipped == 2)
+        ClipShapers::shapeBlockPair (mode, channelOf (0), channelOf (1), lists.intensity.data(), numSamples, settings, lists.scratch.data());
+    else
+        ClipShapers::shapeBlock (mode, lists.driven[0].data(), lists.intensity.data(), lists.envelope[0].data(), lists.slew[0].data(),
+                                 numSamples, shaperState[0][mode], settings, lists.shaped[0].data(), lists.scratch.data());
+}
+
+// The last pass: tone filters, wet mix and level, DC blend, the ceiling and the low-cut after the
+// shaper, on copies of the filter records handed back at the end. A peaking section at 0 dB with
+// clear memory passes every sample through unchanged and its memory stays clear, so it is left out.
+template <typename Sample>
+void ClipStage<Sample>::finish (Sample* left, Sample* right, const std::array<const Sample*, 2>& inputs, int numSamples, const Chunk& chunk,
+                                bool driven) noexcept
+{
+    auto& lists = blockLists;
+    const auto stereo = right != nullptr;
+    const auto numClipped = stereo ? 2 : 1;
     const auto dcSteady = dcBlender.isSteady (numClipped);
+    const HostIndex hostIndex (chunk.factor, chunk.baseSamples);
+    const HostValues host { chunk.lists.ceilingGains.data(), lists.wet.data(), lists.level.data(), lists.toneLowPassOn.data(), driven };
+    const auto postOn = lowCuts.postOn();
 
     const auto passOf = [&] (int ch, Sample* out)
     {
@@ -487,8 +542,6 @@ bool ClipStage<Sample>::processInBlocks (Sample* left, Sample* right, int numSam
 
     auto pass0 = passOf (0, left);
     auto pass1 = passOf (1, right);
-    const HostValues hostValues { host.ceilingGains.data(), lists.wet.data(), lists.level.data(), lists.toneLowPassOn.data(), driven };
-    const auto postOn = lowCuts.postOn();
 
     if (dcSteady)
     {
@@ -499,11 +552,11 @@ bool ClipStage<Sample>::processInBlocks (Sample* left, Sample* right, int numSam
         if (stereo)
         {
             jassert (recordsAlike (pass0, pass1));
-            std::tie (pass0, pass1) = runSteadyPairInLanes (pass0, pass1, numSamples, hostIndex, hostValues, postOn, host.ceilingSteady);
+            std::tie (pass0, pass1) = runSteadyPairInLanes (pass0, pass1, numSamples, hostIndex, host, postOn, chunk.lists.ceilingSteady);
         }
         else
         {
-            pass0 = runSteadyPairInLanes (pass0, pass0, numSamples, hostIndex, hostValues, postOn, host.ceilingSteady).first;
+            pass0 = runSteadyPairInLanes (pass0, pass0, numSamples, hostIndex, host, postOn, chunk.lists.ceilingSteady).first;
         }
     }
     else
@@ -515,10 +568,10 @@ bool ClipStage<Sample>::processInBlocks (Sample* left, Sample* right, int numSam
         for (int k = 0; k < numSamples; ++k)
         {
             const auto j = hostIndex (k);
-            clipOneSample (pass0, k, j, hostValues, postOn, movingDc);
+            clipOneSample (pass0, k, j, host, postOn, movingDc);
 
             if (stereo)
-                clipOneSample (pass1, k, j, hostValues, postOn, movingDc);
+                clipOneSample (pass1, k, j, host, postOn, movingDc);
 
             dcBlender.advanceDcCrossfade();
         }
@@ -535,13 +588,10 @@ bool ClipStage<Sample>::processInBlocks (Sample* left, Sample* right, int numSam
         if (dcSteady)
             dcBlender.storeSteadyBlocker (f->channel, f->dcBlocker);
     }
-
-    //==============================================================================
-    // The deepest reduction of each channel: the smallest ratio of the clipped samples.
-    for (int ch = 0; ch < numClipped; ++ch)
-        minRatio[ch] = juce::jmin (minRatio[ch], smallestClipRatio (lists.divided[ch].data(), lists.shaped[ch].data(), numSamples));
-
-    return true;
 }
 
 template bool ClipStage<float>::processInBlocks (float*, float*, int, const Chunk&, const ShaperSettings&, float, float, float (&)[2]) noexcept;
+template std::optional<bool> ClipStage<float>::fillDriveLists (int, const Chunk&, const ShaperSettings&) noexcept;
+template void ClipStage<float>::divideAndDrive (int, const float*, int, const Chunk&, const ShaperSettings&) noexcept;
+template void ClipStage<float>::shapeChannels (int, int, int, const ShaperSettings&) noexcept;
+template void ClipStage<float>::finish (float*, float*, const std::array<const float*, 2>&, int, const Chunk&, bool) noexcept;
