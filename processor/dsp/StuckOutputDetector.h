@@ -14,6 +14,8 @@
 class StuckOutputDetector
 {
 public:
+    // One channel's running values: the mean, deviation and change of its output (wet) and input
+    // (dry), and how long each condition has held.
     struct Record
     {
         float wetMean = 0, wetDeviation = 0, wetChange = 0;
@@ -23,17 +25,31 @@ public:
         int samplesSinceDryOpposed = 0;
     };
 
+    // The time constants and limits at one sample rate.
+    struct Settings
+    {
+        float a, b;        // 40 ms for the means, 12 ms for the deviations and changes
+        int limit;         // samples a channel must stay stuck: max (1024, 0.5 s)
+        int opposedWindow; // 100 ms: an input down to 5 Hz crosses to the other side within it
+
+        static Settings at (float sampleRate) noexcept;
+    };
+
     void clear() noexcept;
 
     // Feeds one chunk of wet output and its dry input (channels 0 and 1 at most). Returns true
-    // when any channel has stayed stuck for max(1024, 0.5 s) samples.
+    // when any channel has stayed stuck for the limit.
     bool process (const juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numChannels, float sampleRate) noexcept;
 
     Record records[2];
 
 private:
-    // Both channels side by side in vector lanes; nothing, and the records left as they were,
-    // when a sample is not finite.
-    static std::optional<bool> processStereo (Record& rec0, Record& rec1, const float* w0, const float* d0, const float* w1,
-                               const float* d1, int numSamples, float a, float b, int limit, int opposedWindow) noexcept;
+    // One sample of one channel; skips a sample that is not finite. True once the channel's count
+    // reaches the limit.
+    static bool step (Record& rec, float wet, float dry, const Settings& s) noexcept;
+
+    // Both channels side by side in vector lanes, with the results of step; nothing, and the
+    // records left as they were, when a sample is not finite.
+    static std::optional<bool> processStereo (Record& rec0, Record& rec1, const float* const (&rows)[4], int numSamples,
+                                              const Settings& s) noexcept;
 };
