@@ -1,6 +1,7 @@
 #include "SafetyLimiter.h"
 
 #include "FastMaths.h"
+#include "WorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,7 @@ namespace
         }
     };
 
-    void limitWithIdleRamps (float* left, float* right, int numSamples, float& depth, float e, float r) noexcept
+    void limitInLanes (float* left, float* right, int numSamples, float& depth, float e, float r) noexcept
     {
         applyWidest<LimitWithIdleRamps> (left, right, numSamples, depth, e, r);
     }
@@ -176,89 +177,59 @@ void BasicSafetyLimiter<Sample>::process (juce::AudioBuffer<Sample>& chunk) noex
     if (numChannels < 1)
         return;
 
-    const auto attackOrRelease = [] (Sample& d, Sample peak, Sample r) noexcept
+    // Stereo is linked (one depth for both channels); a single channel has its own.
+    auto* left = chunk.getWritePointer (0);
+    auto* right = numChannels >= 2 ? chunk.getWritePointer (1) : nullptr;
+
     {
-        const auto target = peak > ceiling ? (peak - ceiling) / peak : Sample (0);
-        d = target > d ? target : (Sample (1) - r) * target + r * d;
-    };
-
-    const auto limit = [] (Sample x, Sample d, Sample e) noexcept
-    {
-        return (juce::jlimit (-hardClip, hardClip, (Sample (1) - d) * x) - x) * e + x;
-    };
-
-    if (numChannels >= 2)
-    {
-        auto* left = chunk.getWritePointer (0);
-        auto* right = chunk.getWritePointer (1);
-
-        // The depth in a local (a member could share memory with the samples, so it would be
-        // stored and reloaded every sample); idle ramps are one value for the chunk.
-        auto d = stereoDepth;
-
-        if constexpr (std::is_same_v<Sample, float>)
-        {
-            if (! limiterEnableRamp.isSmoothing() && ! limiterReleaseRamp.isSmoothing())
-            {
-                limitWithIdleRamps (left, right, numSamples, d, limiterEnableRamp.getTargetValue(),
-                                    limiterReleaseRamp.getTargetValue());
-                stereoDepth = d;
-                stereoGain = Sample (1) - d;
-                return;
-            }
-        }
+        WorkingCopy depth (right != nullptr ? stereoDepth : channelDepths.front());
 
         if (! limiterEnableRamp.isSmoothing() && ! limiterReleaseRamp.isSmoothing())
-        {
-            const auto e = limiterEnableRamp.getTargetValue();
-            const auto r = limiterReleaseRamp.getTargetValue();
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                attackOrRelease (d, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
-                left[i] = limit (left[i], d, e);
-                right[i] = limit (right[i], d, e);
-            }
-        }
+            limitWithIdleRamps (left, right, numSamples, *depth);
         else
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto e = limiterEnableRamp.getNextValue();
-                const auto r = limiterReleaseRamp.getNextValue();
-                attackOrRelease (d, juce::jmax (std::abs (left[i]), std::abs (right[i])), r);
-                left[i] = limit (left[i], d, e);
-                right[i] = limit (right[i], d, e);
-            }
-        }
+            limitWithMovingRamps (left, right, numSamples, *depth);
+    }
 
-        stereoDepth = d;
-        stereoGain = Sample (1) - d;
+    if (right != nullptr)
+        stereoGain = Sample (1) - stereoDepth;
+}
+
+// One enable and one release value for the chunk.
+template <typename Sample>
+void BasicSafetyLimiter<Sample>::limitWithIdleRamps (Sample* left, Sample* right, int numSamples, Sample& depth) noexcept
+{
+    const auto e = limiterEnableRamp.getTargetValue();
+    const auto r = limiterReleaseRamp.getTargetValue();
+
+    if constexpr (std::is_same_v<Sample, float>)
+    {
+        limitInLanes (left, right, numSamples, depth, e, r);
     }
     else
     {
-        auto* data = chunk.getWritePointer (0);
-        auto& d = channelDepths.front();
-
-        if constexpr (std::is_same_v<Sample, float>)
-        {
-            if (! limiterEnableRamp.isSmoothing() && ! limiterReleaseRamp.isSmoothing())
-            {
-                auto local = d;
-                limitWithIdleRamps (data, nullptr, numSamples, local, limiterEnableRamp.getTargetValue(),
-                                    limiterReleaseRamp.getTargetValue());
-                d = local;
-                return;
-            }
-        }
-
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto e = limiterEnableRamp.getNextValue();
-            const auto r = limiterReleaseRamp.getNextValue();
-            attackOrRelease (d, std::abs (data[i]), r);
-            data[i] = limit (data[i], d, e);
+            attackOrRelease (depth, right != nullptr ? juce::jmax (std::abs (left[i]), std::abs (right[i])) : std::abs (left[i]), r);
+            left[i] = limit (left[i], depth, e);
+
+            if (right != nullptr)
+                right[i] = limit (right[i], depth, e);
         }
+    }
+}
+
+template <typename Sample>
+void BasicSafetyLimiter<Sample>::limitWithMovingRamps (Sample* left, Sample* right, int numSamples, Sample& depth) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto e = limiterEnableRamp.getNextValue();
+        const auto r = limiterReleaseRamp.getNextValue();
+        attackOrRelease (depth, right != nullptr ? juce::jmax (std::abs (left[i]), std::abs (right[i])) : std::abs (left[i]), r);
+        left[i] = limit (left[i], depth, e);
+
+        if (right != nullptr)
+            right[i] = limit (right[i], depth, e);
     }
 }
 

@@ -41,6 +41,24 @@ public:
     Sample stereoDepth = 0;                        // 1 - the stereo-linked gain
     std::vector<Sample> channelDepths { Sample (0) }; // the same for a single channel
     Sample stereoGain = 1;                         // 1 - stereoDepth after the last chunk, for display
+
+private:
+    // Instant attack to the depth the peak needs, exponential release towards none.
+    static void attackOrRelease (Sample& d, Sample peak, Sample r) noexcept
+    {
+        const auto target = peak > ceiling ? (peak - ceiling) / peak : Sample (0);
+        d = target > d ? target : (Sample (1) - r) * target + r * d;
+    }
+
+    // The gain of the depth and the hard clip, faded in by the enable amount e.
+    static Sample limit (Sample x, Sample d, Sample e) noexcept
+    {
+        return (juce::jlimit (-hardClip, hardClip, (Sample (1) - d) * x) - x) * e + x;
+    }
+
+    // One chunk with the depth given (right is null for a single channel).
+    void limitWithIdleRamps (Sample* left, Sample* right, int numSamples, Sample& depth) noexcept;
+    void limitWithMovingRamps (Sample* left, Sample* right, int numSamples, Sample& depth) noexcept;
 };
 
 using SafetyLimiter = BasicSafetyLimiter<float>;
