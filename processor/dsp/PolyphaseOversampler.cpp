@@ -207,7 +207,7 @@ void PolyphaseOversampler<Sample>::ThiranDelay::process (Sample* data, int chann
 {
     auto x1 = previousIn[channel][0], x2 = previousIn[channel][1], y = previousOut[channel];
 
-    const auto settings = *this; // a local the samples cannot share memory with
+    const auto settings = *this; // a working copy (see WorkingCopy.h)
 
     for (int i = 0; i < numSamples; ++i)
         data[i] = settings.step (data[i], x1, x2, y);
@@ -225,7 +225,7 @@ void PolyphaseOversampler<Sample>::ThiranDelay::processPair (Sample* left, Sampl
     auto l1 = previousIn[0][0], l2 = previousIn[0][1], yl = previousOut[0];
     auto r1 = previousIn[1][0], r2 = previousIn[1][1], yr = previousOut[1];
 
-    const auto settings = *this; // a local the samples cannot share memory with
+    const auto settings = *this; // a working copy (see WorkingCopy.h)
 
     for (int i = 0; i < numSamples; ++i)
     {

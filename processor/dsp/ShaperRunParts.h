@@ -114,7 +114,8 @@ namespace ClipShapers::Runs
         ShaperState state;
     };
 
-    // Tape over a run; the memories come in and go out by value.
+    // Tape over a run; the memories come in and go out by value, as a working copy (see
+    // WorkingCopy.h).
     ShaperState tapeRun (const float* X, const float* gs, int n, ShaperState state, const ShaperSettings& s, float* out,
                          float* scratch) noexcept;
 

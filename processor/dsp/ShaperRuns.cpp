@@ -74,8 +74,7 @@ namespace ClipShapers
                 out[i] = 0.75f * out[i] + 0.25f * kl[i];
         }
 
-        // The memories come in and go out by value: a local copy that nothing else can point at,
-        // so they stay in registers between samples.
+        // The memories come in and go out by value, as a working copy (see WorkingCopy.h).
         ShaperState exciterRun (const float* X, const float* gs, int n, ShaperState state, const ShaperSettings& s, float* out,
                                 float* scratch) noexcept
         {
