@@ -12,7 +12,7 @@ namespace
 {
     // JUCE's half-band designs give a handful of allpass steps per branch; the chain is unrolled
     // for each length up to this, so every memory and coefficient stays in a register.
-    constexpr int maxUnrolledSteps = 10;
+    [[maybe_unused]] constexpr int maxUnrolledSteps = 10;
 
     template <typename Lanes, int steps>
     struct UnrolledChain

@@ -375,17 +375,17 @@ TEST (ClipEngine, LevelDetectorIsLinkedInStereoAndPerChannelInDualMono)
         std::fill (lists.ceilingGains.begin(), lists.ceilingGains.end(), 1.0f);
         std::fill (lists.driveValues.begin(), lists.driveValues.end(), 1.0f);
 
-        juce::AudioBuffer<float> block (channels, n);
+        juce::AudioBuffer<float> samples (channels, n);
 
         for (int ch = 0; ch < channels; ++ch)
-            std::copy (in[(size_t) ch].begin(), in[(size_t) ch].end(), block.getWritePointer (ch));
+            std::copy (in[(size_t) ch].begin(), in[(size_t) ch].end(), samples.getWritePointer (ch));
 
-        e.processClipChannels (juce::dsp::AudioBlock<float> (block), 48000.0f, 1, n, lists);
+        e.processClipChannels (juce::dsp::AudioBlock<float> (samples), 48000.0f, 1, n, lists);
 
         std::vector<std::vector<float>> out;
 
         for (int ch = 0; ch < channels; ++ch)
-            out.emplace_back (block.getReadPointer (ch), block.getReadPointer (ch) + n);
+            out.emplace_back (samples.getReadPointer (ch), samples.getReadPointer (ch) + n);
 
         return std::make_pair (out, std::vector<float> { e.levelDetector().envelope (0), e.levelDetector().envelope (1) });
     };
@@ -449,7 +449,7 @@ TEST (ClipEngine, AMonoChannelComesOutBitForBitAsTheSameChannelInDualMono)
                 HostRateLists lists;
                 lists.prepare (512);
                 std::vector<float> left, gainReduction;
-                juce::AudioBuffer<float> block (channels, 512 * factor);
+                juce::AudioBuffer<float> samples (channels, 512 * factor);
                 size_t next = 0;
 
                 for (int start = 0; start < length;)
@@ -471,13 +471,13 @@ TEST (ClipEngine, AMonoChannelComesOutBitForBitAsTheSameChannelInDualMono)
                     lists.ceilingSteady = ceilingAt (start) == ceilingAt (start + n - 1);
                     lists.driveSteady = driveAt (start) == driveAt (start + n - 1);
 
-                    block.setSize (channels, n * factor, false, false, true);
+                    samples.setSize (channels, n * factor, false, false, true);
 
                     for (int ch = 0; ch < channels; ++ch)
-                        std::copy_n (in[(size_t) ch].begin() + start * factor, n * factor, block.getWritePointer (ch));
+                        std::copy_n (in[(size_t) ch].begin() + start * factor, n * factor, samples.getWritePointer (ch));
 
-                    e.processClipChannels (juce::dsp::AudioBlock<float> (block), engineRate, factor, n, lists);
-                    left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + n * factor);
+                    e.processClipChannels (juce::dsp::AudioBlock<float> (samples), engineRate, factor, n, lists);
+                    left.insert (left.end(), samples.getReadPointer (0), samples.getReadPointer (0) + n * factor);
                     gainReduction.push_back (e.engineGainReductionDb (0));
                     start += n;
                 }
@@ -501,7 +501,7 @@ TEST (ClipEngine, LevelDetectorAttacksInTwoAndReleasesInEightyMillisecondsAtTheE
 {
     for (const auto factor : { 1, 2, 4 })
     {
-        const auto rate = 48000.0f * (float) factor;
+        const auto engineRate = 48000.0f * (float) factor;
         EngineRig rig (48000.0, 1, 1, ClipMode::Hard, 0.0f, 1.0f, 16384);
         auto& e = rig.engine;
         HostRateLists lists;
@@ -510,17 +510,17 @@ TEST (ClipEngine, LevelDetectorAttacksInTwoAndReleasesInEightyMillisecondsAtTheE
 
         const auto runConstant = [&] (float value, int engineSamples)
         {
-            juce::AudioBuffer<float> block (1, engineSamples);
-            juce::FloatVectorOperations::fill (block.getWritePointer (0), value, engineSamples);
-            e.processClipChannels (juce::dsp::AudioBlock<float> (block), rate, factor, engineSamples / factor, lists);
+            juce::AudioBuffer<float> samples (1, engineSamples);
+            juce::FloatVectorOperations::fill (samples.getWritePointer (0), value, engineSamples);
+            e.processClipChannels (juce::dsp::AudioBlock<float> (samples), engineRate, factor, engineSamples / factor, lists);
         };
 
         // One time constant of a step: 1 - 1/e of the way there.
-        runConstant (0.5f, juce::roundToInt (0.002f * rate));
+        runConstant (0.5f, juce::roundToInt (0.002f * engineRate));
         EXPECT_NEAR (e.levelDetector().envelope (0), 0.5f * (1.0f - std::exp (-1.0f)), 2.0e-3f) << factor;
 
         const auto held = e.levelDetector().envelope (0);
-        runConstant (0.0f, juce::roundToInt (0.08f * rate));
+        runConstant (0.0f, juce::roundToInt (0.08f * engineRate));
         EXPECT_NEAR (e.levelDetector().envelope (0), held * std::exp (-1.0f), 2.0e-3f) << factor;
     }
 }

@@ -64,6 +64,8 @@ namespace
             std::erase_if (hosts, [host] (const auto& owned) { return owned.get() == host; });
         }
 
+        using juce::Component::keyPressed;
+
         bool keyPressed (const juce::KeyPress& key, juce::Component*) override
         {
             keysReachingWindow.add (key);
