@@ -30,6 +30,34 @@ namespace EngineTestRig
         return os;
     }
 
+    // The values every ramp of an engine stands still at, as plain gains, amounts and cutoffs.
+    struct ParkedRamps
+    {
+        float inputGain = 1.0f, outputGain = 1.0f, ceiling = 1.0f, drive = 0.0f, midGain = 1.0f, sideGain = 1.0f, msPost = 0.0f,
+              hpfHz = 0.0f, lpfHz = 20000.0f, hpfOn = 0.0f, lpfOn = 0.0f;
+    };
+
+    // Ramps of 30 ms at the rate, each standing still at its value (it moves once a test sets a
+    // new target).
+    inline EngineRamps parkedRamps (double rate, const ParkedRamps& v)
+    {
+        EngineRamps ramps;
+        const auto rampLength = static_cast<int> (std::floor (rate * 0.03));
+        ramps.forEach ([rampLength] (EngineRamps::Ramp& r) { r.reset (rampLength); });
+
+        const std::pair<EngineRamps::Ramp*, float> values[] { { &ramps.inputGainRamp, v.inputGain }, { &ramps.outputGainRamp, v.outputGain },
+                                                              { &ramps.ceilingRamp, v.ceiling },       { &ramps.driveRamp, v.drive },
+                                                              { &ramps.midGainRamp, v.midGain },       { &ramps.sideGainRamp, v.sideGain },
+                                                              { &ramps.msPostRamp, v.msPost },         { &ramps.hpfFreqRamp, v.hpfHz },
+                                                              { &ramps.lpfFreqRamp, v.lpfHz },         { &ramps.hpfEnableRamp, v.hpfOn },
+                                                              { &ramps.lpfEnableRamp, v.lpfOn } };
+
+        for (const auto& [ramp, value] : values)
+            ramp->setCurrentAndTargetValue (value);
+
+        return ramps;
+    }
+
     // The engine on its own, every ramp parked at a fixed value (no movement unless a test
     // sets a new target).
     struct EngineRig
@@ -38,20 +66,7 @@ namespace EngineTestRig
                    int blockSizeIn = 512)
             : rate (rateIn), channels (channelsIn), factor (factorIn), blockSize (blockSizeIn)
         {
-            const auto rampLength = static_cast<int> (std::floor (rate * 0.03));
-            ramps.forEach ([rampLength] (EngineRamps::Ramp& r) { r.reset (rampLength); });
-            park (ramps.inputGainRamp, 1.0f);
-            park (ramps.outputGainRamp, 1.0f);
-            park (ramps.ceilingRamp, ceilingGain);
-            park (ramps.driveRamp, driveValue);
-            park (ramps.midGainRamp, 1.0f);
-            park (ramps.sideGainRamp, 1.0f);
-            park (ramps.msPostRamp, 0.0f);
-            park (ramps.hpfFreqRamp, 0.0f);
-            park (ramps.lpfFreqRamp, 20000.0f);
-            park (ramps.hpfEnableRamp, 0.0f);
-            park (ramps.lpfEnableRamp, 0.0f);
-
+            ramps = parkedRamps (rate, { .ceiling = ceilingGain, .drive = driveValue });
             engine.clipMode = mode;
             oversampler = makeOversampler (factor, channels, blockSize);
             engine.prepare (rate, blockSize, static_cast<float> (factor * rate), ramps);

@@ -224,22 +224,15 @@ namespace
     {
         using Sample = double;
         const auto channels = layout == Layout::mono ? 1 : 2;
-        EngineRamps ramps;
-        const auto rampLength = static_cast<int> (std::floor (hostRate * 0.03));
-        ramps.forEach ([rampLength] (EngineRamps::Ramp& r) { r.reset (rampLength); });
-
-        const auto park = [] (EngineRamps::Ramp& r, float v) { r.setCurrentAndTargetValue (v); };
-        park (ramps.inputGainRamp, 2.0f);
-        park (ramps.outputGainRamp, 0.8f);
-        park (ramps.ceilingRamp, 0.9f);
-        park (ramps.driveRamp, 0.0f);
-        park (ramps.midGainRamp, 1.2f);
-        park (ramps.sideGainRamp, 0.7f);
-        park (ramps.msPostRamp, 0.0f);
-        park (ramps.hpfFreqRamp, 70.0f);
-        park (ramps.lpfFreqRamp, 11000.0f);
-        park (ramps.hpfEnableRamp, 1.0f);
-        park (ramps.lpfEnableRamp, 1.0f);
+        auto ramps = parkedRamps (hostRate, { .inputGain = 2.0f,
+                                              .outputGain = 0.8f,
+                                              .ceiling = 0.9f,
+                                              .midGain = 1.2f,
+                                              .sideGain = 0.7f,
+                                              .hpfHz = 70.0f,
+                                              .lpfHz = 11000.0f,
+                                              .hpfOn = 1.0f,
+                                              .lpfOn = 1.0f });
 
         BasicClipEngine<Sample> engine;
         engine.clipMode = mode;

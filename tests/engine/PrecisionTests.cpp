@@ -90,22 +90,16 @@ namespace
     std::vector<std::vector<Sample>> runEngine (const Setup& s, int mode, int factor, const std::vector<std::vector<float>>& in)
     {
         const auto channels = s.layout == Layout::mono ? 1 : 2;
-        EngineRamps ramps;
-        const auto rampLength = static_cast<int> (std::floor (hostRate * 0.03));
-        ramps.forEach ([rampLength] (EngineRamps::Ramp& r) { r.reset (rampLength); });
-
-        const auto park = [] (EngineRamps::Ramp& r, float v) { r.setCurrentAndTargetValue (v); };
-        park (ramps.inputGainRamp, 2.0f); // +6 dB
-        park (ramps.outputGainRamp, 1.0f);
-        park (ramps.ceilingRamp, s.ceiling);
-        park (ramps.driveRamp, s.driveFromZero ? 0.0f : s.drive);
-        park (ramps.midGainRamp, s.mid);
-        park (ramps.sideGainRamp, s.side);
-        park (ramps.msPostRamp, s.msPost);
-        park (ramps.hpfFreqRamp, 80.0f);
-        park (ramps.lpfFreqRamp, 9000.0f);
-        park (ramps.hpfEnableRamp, s.hpfOn);
-        park (ramps.lpfEnableRamp, s.lpfOn);
+        auto ramps = parkedRamps (hostRate, { .inputGain = 2.0f, // +6 dB
+                                              .ceiling = s.ceiling,
+                                              .drive = s.driveFromZero ? 0.0f : s.drive,
+                                              .midGain = s.mid,
+                                              .sideGain = s.side,
+                                              .msPost = s.msPost,
+                                              .hpfHz = 80.0f,
+                                              .lpfHz = 9000.0f,
+                                              .hpfOn = s.hpfOn,
+                                              .lpfOn = s.lpfOn });
 
         BasicClipEngine<Sample> engine;
         engine.clipMode = s.modeBefore >= 0 ? (mode + s.modeBefore) % ClipEngine::numModes : mode;

@@ -141,6 +141,18 @@ namespace
         juce::String weirdSnapshot, foreignSnapshot;
     };
 
+    // A prepared instance with a state worth keeping: a knob moved in each slot, slot A keyed,
+    // slot B playing.
+    void setUpKnownState (BriskotaneAudioProcessor& p)
+    {
+        p.prepareToPlay (48000.0, 256);
+
+        TestHelpers::setPlain (p, "Drive", 40.0f);
+        p.setSlotPresetKey (0, "User/Kept");
+        p.selectSlotB();
+        TestHelpers::setPlain (p, "Input", 6.0f);
+    }
+
     void expectConsistent (BriskotaneAudioProcessor& p)
     {
         const auto live = p.valueTreeState.copyState();
@@ -158,12 +170,7 @@ namespace
 TEST (CorruptState, TenThousandDamagedBlocksNeverCrashHangOrThrow)
 {
     BriskotaneAudioProcessor p;
-    p.prepareToPlay (48000.0, 256);
-
-    TestHelpers::setPlain (p, "Drive", 40.0f);
-    p.setSlotPresetKey (0, "User/Kept");
-    p.selectSlotB();
-    TestHelpers::setPlain (p, "Input", 6.0f);
+    setUpKnownState (p);
     const auto valid = stateOf (p);
     const HostileXml hostile (valid);
 
@@ -538,12 +545,7 @@ TEST (CorruptState, TextsThatAreNotUtf8AreRefused)
 TEST (CorruptState, ThreeThousandBlocksWithBrokenUtf8NeverReadPastTheirText)
 {
     BriskotaneAudioProcessor p;
-    p.prepareToPlay (48000.0, 256);
-
-    TestHelpers::setPlain (p, "Drive", 40.0f);
-    p.setSlotPresetKey (0, "User/Kept");
-    p.selectSlotB();
-    TestHelpers::setPlain (p, "Input", 6.0f);
+    setUpKnownState (p);
     const auto valid = stateOf (p);
     const auto validXml = stateXmlOf (p);
     ASSERT_NE (validXml, nullptr);
