@@ -22,9 +22,9 @@
 // measures the chunk's gain reduction.
 //
 // It has two forms with the same sound. The block form (ClipStageBlockForm.cpp) takes a chunk
-// stage by stage over all its samples, several at a time, and is what the plug-in runs whenever
-// every sample of the chunk is driven and no low-cut fades. The sample-by-sample form
-// (ClipStageSampleForm.cpp) takes everything else, and is the double reference's only form.
+// stage by stage over all its samples, several at a time; the plug-in runs it for every chunk
+// that is driven throughout or not at all while no low-cut fades. The sample-by-sample form
+// (ClipStageSampleForm.cpp) takes the rest, and is the double reference's only form.
 template <typename Sample>
 class ClipStage
 {

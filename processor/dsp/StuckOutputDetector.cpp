@@ -23,6 +23,44 @@ void StuckOutputDetector::clear() noexcept
     records[1] = {};
 }
 
+inline bool StuckOutputDetector::step (Record& rec, float wv, float dv, const Settings& s) noexcept
+{
+    if (! std::isfinite (wv) || ! std::isfinite (dv))
+        return false;
+
+    const auto oneMinusA = 1.0f - s.a;
+    const auto oneMinusB = 1.0f - s.b;
+    rec.wetMean = s.a * rec.wetMean + oneMinusA * wv;
+    rec.dryMean = s.a * rec.dryMean + oneMinusA * dv;
+    rec.wetDeviation = oneMinusB * std::abs (wv - rec.wetMean) + s.b * rec.wetDeviation;
+    rec.dryDeviation = oneMinusB * std::abs (dv - rec.dryMean) + s.b * rec.dryDeviation;
+    rec.wetChange = oneMinusB * std::abs (wv - rec.previousWet) + s.b * rec.wetChange;
+    rec.dryChange = oneMinusB * std::abs (dv - rec.previousDry) + s.b * rec.dryChange;
+    rec.previousWet = wv;
+    rec.previousDry = dv;
+
+    const auto opposed = dv * rec.wetMean < 0.0f && std::abs (dv) > 1.0e-3f;
+    rec.samplesSinceDryOpposed = opposed ? 0 : juce::jmin (rec.samplesSinceDryOpposed + 1, s.opposedWindow);
+
+    // A moving output is by far the common case, and it settles the sample on its own.
+    const auto wetStatic = (std::abs (rec.wetMean) > 0.05f) & (rec.wetDeviation < 0.0015f) & (rec.wetChange < 0.0015f);
+
+    if (! wetStatic)
+    {
+        rec.count = 0;
+        return false;
+    }
+
+    const auto inputExplainsOutput = rec.samplesSinceDryOpposed >= s.opposedWindow;
+    const auto drySilent = (std::abs (rec.dryMean) <= 1.0e-5f) & (rec.dryDeviation <= 1.0e-5f) & (rec.dryChange <= 1.0e-5f);
+    const auto dryStatic = (! drySilent) & (rec.dryDeviation < 0.0015f) & (rec.dryChange < 0.0015f);
+    const auto differs = (std::abs (rec.wetMean - rec.dryMean) > 0.02f) | (rec.dryDeviation > 0.003f) | (rec.dryChange > 0.003f);
+    const auto counts = (! dryStatic) & differs & (! inputExplainsOutput);
+
+    rec.count = counts ? juce::jmin (rec.count + 1, s.limit) : 0;
+    return rec.count >= s.limit;
+}
+
 bool StuckOutputDetector::process (const juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numChannels, float sampleRate) noexcept
 {
     const auto s = Settings::at (sampleRate);
@@ -62,44 +100,6 @@ bool StuckOutputDetector::process (const juce::AudioBuffer<float>& wet, const ju
     }
 
     return stuck;
-}
-
-bool StuckOutputDetector::step (Record& rec, float wv, float dv, const Settings& s) noexcept
-{
-    if (! std::isfinite (wv) || ! std::isfinite (dv))
-        return false;
-
-    const auto oneMinusA = 1.0f - s.a;
-    const auto oneMinusB = 1.0f - s.b;
-    rec.wetMean = s.a * rec.wetMean + oneMinusA * wv;
-    rec.dryMean = s.a * rec.dryMean + oneMinusA * dv;
-    rec.wetDeviation = oneMinusB * std::abs (wv - rec.wetMean) + s.b * rec.wetDeviation;
-    rec.dryDeviation = oneMinusB * std::abs (dv - rec.dryMean) + s.b * rec.dryDeviation;
-    rec.wetChange = oneMinusB * std::abs (wv - rec.previousWet) + s.b * rec.wetChange;
-    rec.dryChange = oneMinusB * std::abs (dv - rec.previousDry) + s.b * rec.dryChange;
-    rec.previousWet = wv;
-    rec.previousDry = dv;
-
-    const auto opposed = dv * rec.wetMean < 0.0f && std::abs (dv) > 1.0e-3f;
-    rec.samplesSinceDryOpposed = opposed ? 0 : juce::jmin (rec.samplesSinceDryOpposed + 1, s.opposedWindow);
-
-    // A moving output is by far the common case, and it settles the sample on its own.
-    const auto wetStatic = (std::abs (rec.wetMean) > 0.05f) & (rec.wetDeviation < 0.0015f) & (rec.wetChange < 0.0015f);
-
-    if (! wetStatic)
-    {
-        rec.count = 0;
-        return false;
-    }
-
-    const auto inputExplainsOutput = rec.samplesSinceDryOpposed >= s.opposedWindow;
-    const auto drySilent = (std::abs (rec.dryMean) <= 1.0e-5f) & (rec.dryDeviation <= 1.0e-5f) & (rec.dryChange <= 1.0e-5f);
-    const auto dryStatic = (! drySilent) & (rec.dryDeviation < 0.0015f) & (rec.dryChange < 0.0015f);
-    const auto differs = (std::abs (rec.wetMean - rec.dryMean) > 0.02f) | (rec.dryDeviation > 0.003f) | (rec.dryChange > 0.003f);
-    const auto counts = (! dryStatic) & differs & (! inputExplainsOutput);
-
-    rec.count = counts ? juce::jmin (rec.count + 1, s.limit) : 0;
-    return rec.count >= s.limit;
 }
 
 //==============================================================================

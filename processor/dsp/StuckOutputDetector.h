@@ -46,7 +46,7 @@ public:
 private:
     // One sample of one channel; skips a sample that is not finite. True once the channel's count
     // reaches the limit.
-    static bool step (Record& rec, float wet, float dry, const Settings& s) noexcept;
+    [[gnu::always_inline]] static inline bool step (Record& rec, float wet, float dry, const Settings& s) noexcept;
 
     // Both channels side by side in vector lanes, with the results of step; nothing, and the
     // records left as they were, when a sample is not finite.
