@@ -365,129 +365,140 @@ namespace ClipShapers::Runs
             forChannels<channels> ([&] (auto c) { ch[c].state[longMemory] = mem[c]; });
         }
 
+        // The shaped value as it is, for the modes that mix nothing back before the DC step.
+        struct Unmixed
+        {
+            template <typename T, typename Channel>
+            [[gnu::always_inline]] T operator() (T shaped, Channel, int, auto) const noexcept { return shaped; }
+        };
+
+        // A saturating mode whose slopes depend on g alone: while g stands still they are floored
+        // and their tanh taken once for the run.
+        template <typename Group, bool steady, int channels, typename Input, typename Mix>
+        [[gnu::always_inline]] inline void slopesFromIntensity (std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s,
+                                                                float kPos, float kNeg, Input&& input, Mix&& mix) noexcept
+        {
+            if constexpr (steady)
+            {
+                const auto kPlus = maxOf (kPos, 0.05f);
+                saturatorStages<Group, true, true, channels> (ch, gs, n, s.dcCoefficient, slopeTanh (growth (kPlus)),
+                                                             slopeTanh (growth (maxOf (kNeg, 0.05f))), kPlus, input, mix);
+            }
+            else
+            {
+                saturatorStages<Group, false, false, channels> (ch, gs, n, s.dcCoefficient, {}, {}, 0.0f, input, mix);
+            }
+        }
+
+        // Tube: the envelope raises the bias and both slopes.
+        template <typename Group, bool steady, int channels>
+        [[gnu::always_inline]] inline void tubeStages (std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
+        {
+            const auto input = [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
+            {
+                using T = decltype (zero);
+                const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
+                const T t = s.dynBias ? (0.12f + 0.25f * g) * Z : zero;
+                const T bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : zero) + (s.staticBias ? 0.045f : 0.0f);
+                return SaturatorInput<T> { load<T> (ch[c].X + i), bias, T (2.0f + 2.4f * g + t), T (2.8f + 3.6f * g + 1.35f * t) };
+            };
+
+            saturatorStages<Group, steady, false, channels> (ch, gs, n, s.dcCoefficient, {}, {}, 0.0f, input, Unmixed {});
+        }
+
+        // Diode: steep fixed slopes, part of the plain clip mixed back.
+        template <typename Group, bool steady, int channels>
+        [[gnu::always_inline]] inline void diodeStages (std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
+        {
+            const auto input = [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
+            {
+                using T = decltype (zero);
+                const auto a = 0.045f * g;
+                const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
+                const T bias = (s.dynBias ? (0.015f + a) * Z : zero) + (s.staticBias ? zero + (0.018f + 0.035f * g) : zero);
+                return SaturatorInput<T> { load<T> (ch[c].X + i), bias, zero + (5.0f + 5.5f * g), zero + (7.5f + 7.0f * g) };
+            };
+
+            const auto mix = [&] (auto shaped, auto c, int i, auto g) __attribute__ ((always_inline))
+            {
+                using T = decltype (shaped);
+                const auto w = 0.18f + 0.22f * g;
+                return (1.0f - w) * shaped + w * clampOf (load<T> (ch[c].X + i), -1.0f, 1.0f);
+            };
+
+            slopesFromIntensity<Group, steady, channels> (ch, gs, n, s, 5.0f + 5.5f * gs[0], 7.5f + 7.0f * gs[0], input, mix);
+        }
+
+        // FET: a transient steepens the slopes, the envelope too.
+        template <typename Group, bool steady, int channels>
+        [[gnu::always_inline]] inline void fetStages (std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
+        {
+            const auto input = [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
+            {
+                using T = decltype (zero);
+                const auto a = 0.045f * g, b = 0.35f * g, q = 4.0f * g;
+                const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
+                const T W = s.transient ? clampOf ((3.0f + 5.0f * g) * load<T> (ch[c].slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
+                const T k = 3.0f + 5.0f * W + q + (s.dynBias ? (0.35f + b) * Z : zero);
+                const T bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : zero) + (s.staticBias ? zero + (0.025f + a) : zero);
+                return SaturatorInput<T> { load<T> (ch[c].X + i), bias, k, T ((1.0f + 0.25f * g) * k) };
+            };
+
+            saturatorStages<Group, steady, false, channels> (ch, gs, n, s.dcCoefficient, {}, {}, 0.0f, input, Unmixed {});
+        }
+
+        // Crush: a rectified, biased input with its long memory stepped through each group's
+        // lanes, fixed slopes, part of the plain clip mixed back.
+        template <typename Group, bool steady, int channels>
+        [[gnu::always_inline]] inline void crushStages (std::array<RunChannel, channels>& ch, const float* gs, int n, const ShaperSettings& s) noexcept
+        {
+            const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
+            float mem[channels];
+            forChannels<channels> ([&] (auto c) { mem[c] = ch[c].state[longMemory]; });
+
+            const auto input = [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
+            {
+                using T = decltype (zero);
+                const auto x = load<T> (ch[c].X + i);
+                const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
+                const T bias = (s.staticBias ? zero + (0.09f + 0.12f * g) : zero) + (s.dynBias ? (0.02f + 0.055f * g) * Z : zero);
+                T v = x + bias + magnitudeOf (x) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : zero));
+
+                if (s.memory)
+                {
+                    const auto c2 = 0.99f - 0.03f * g;
+                    const T in = (1.0f - c2) * v;
+                    const T mems = stepMemory<T> (mem[c], in, c2);
+                    v += (0.05f + 0.18f * g) * mems;
+                }
+
+                return SaturatorInput<T> { v - bias, bias, zero + (5.0f + 7.0f * g), zero + (8.0f + 9.0f * g) };
+            };
+
+            const auto mix = [&] (auto shaped, auto c, int i, auto g) __attribute__ ((always_inline))
+            {
+                using T = decltype (shaped);
+                const auto w = 0.2f + 0.35f * g;
+                return (1.0f - w) * shaped + w * clampOf (load<T> (ch[c].X + i), -1.0f, 1.0f);
+            };
+
+            slopesFromIntensity<Group, steady, channels> (ch, gs, n, s, 5.0f + 7.0f * gs[0], 8.0f + 9.0f * gs[0], input, mix);
+            forChannels<channels> ([&] (auto c) { ch[c].state[longMemory] = mem[c]; });
+        }
+
         // The modes with a fused run, with g standing still or moving.
         template <typename Group, bool steady, int channels>
         [[gnu::always_inline]] inline void fusedModeIn (int mode, std::array<RunChannel, channels>& ch, const float* gs, int n,
-                                                            const ShaperSettings& s) noexcept
+                                                        const ShaperSettings& s) noexcept
         {
-            const SlopeTanh<float> none {};
-
-            // With fixed slopes: the floored slopes at the run's one g and their tanh.
-            const auto runFixed = [&] (float kPos, float kNeg, auto&& input, auto&& mix) __attribute__ ((always_inline))
-            {
-                const auto kPlus = maxOf (kPos, 0.05f);
-                saturatorStages<Group, steady, steady, channels> (ch, gs, n, s.dcCoefficient, slopeTanh (growth (kPlus)),
-                                                                  slopeTanh (growth (maxOf (kNeg, 0.05f))), kPlus, input, mix);
-            };
-
-            const auto unmixed = [] (auto shaped, auto, int, auto) __attribute__ ((always_inline)) { return shaped; };
-
             switch (mode)
             {
-                case 6: // Iron
-                    ironStages<Group, steady, channels> (ch, gs, n, s);
-                    return;
-
-                case 7: // Console
-                    consoleStages<Group, steady, channels> (ch, gs, n, s);
-                    return;
-
-                case 2: // Tube
-                    saturatorStages<Group, steady, false, channels> (
-                        ch, gs, n, s.dcCoefficient, none, none, 0.0f,
-                        [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
-                        {
-                            using T = decltype (zero);
-                            const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
-                            const T t = s.dynBias ? (0.12f + 0.25f * g) * Z : zero;
-                            const T bias = (s.dynBias ? (0.025f + 0.075f * g) * Z : zero) + (s.staticBias ? 0.045f : 0.0f);
-                            return SaturatorInput<T> { load<T> (ch[c].X + i), bias, T (2.0f + 2.4f * g + t), T (2.8f + 3.6f * g + 1.35f * t) };
-                        },
-                        unmixed);
-                    return;
-
-                case 4: // Diode
-                {
-                    const auto input = [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
-                    {
-                        using T = decltype (zero);
-                        const auto a = 0.045f * g;
-                        const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
-                        const T bias = (s.dynBias ? (0.015f + a) * Z : zero) + (s.staticBias ? zero + (0.018f + 0.035f * g) : zero);
-                        return SaturatorInput<T> { load<T> (ch[c].X + i), bias, zero + (5.0f + 5.5f * g), zero + (7.5f + 7.0f * g) };
-                    };
-
-                    const auto mix = [&] (auto shaped, auto c, int i, auto g) __attribute__ ((always_inline))
-                    {
-                        using T = decltype (shaped);
-                        const auto w = 0.18f + 0.22f * g;
-                        return (1.0f - w) * shaped + w * clampOf (load<T> (ch[c].X + i), -1.0f, 1.0f);
-                    };
-
-                    if constexpr (steady)
-                        runFixed (5.0f + 5.5f * gs[0], 7.5f + 7.0f * gs[0], input, mix);
-                    else
-                        saturatorStages<Group, false, false, channels> (ch, gs, n, s.dcCoefficient, none, none, 0.0f, input, mix);
-
-                    return;
-                }
-
-                case 5: // FET
-                    saturatorStages<Group, steady, false, channels> (
-                        ch, gs, n, s.dcCoefficient, none, none, 0.0f,
-                        [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
-                        {
-                            using T = decltype (zero);
-                            const auto a = 0.045f * g, b = 0.35f * g, q = 4.0f * g;
-                            const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
-                            const T W = s.transient ? clampOf ((3.0f + 5.0f * g) * load<T> (ch[c].slew + i) * s.transientAmount, 0.0f, 1.0f) : zero;
-                            const T k = 3.0f + 5.0f * W + q + (s.dynBias ? (0.35f + b) * Z : zero);
-                            const T bias = (s.dynBias ? (0.01f + 0.035f * g) * Z : zero) + (s.staticBias ? zero + (0.025f + a) : zero);
-                            return SaturatorInput<T> { load<T> (ch[c].X + i), bias, k, T ((1.0f + 0.25f * g) * k) };
-                        },
-                        unmixed);
-                    return;
-
-                default: // Crush, with its long memory stepped through each group's lanes
-                {
-                    const auto r = std::clamp (s.rectifierAmount, 0.0f, 0.5f);
-                    float mem[channels];
-                    forChannels<channels> ([&] (auto c) { mem[c] = ch[c].state[longMemory]; });
-
-                    const auto input = [&] (auto zero, auto c, int i, auto g) __attribute__ ((always_inline))
-                    {
-                        using T = decltype (zero);
-                        const auto x = load<T> (ch[c].X + i);
-                        const T Z = clampOf (load<T> (ch[c].envelope + i), 0.0f, 1.0f);
-                        const T bias = (s.staticBias ? zero + (0.09f + 0.12f * g) : zero) + (s.dynBias ? (0.02f + 0.055f * g) * Z : zero);
-                        T v = x + bias + magnitudeOf (x) * (0.38f * g + r + (s.dynBias ? (0.08f + 0.18f * g) * Z : zero));
-
-                        if (s.memory)
-                        {
-                            const auto c2 = 0.99f - 0.03f * g;
-                            const T in = (1.0f - c2) * v;
-                            const T mems = stepMemory<T> (mem[c], in, c2);
-                            v += (0.05f + 0.18f * g) * mems;
-                        }
-
-                        return SaturatorInput<T> { v - bias, bias, zero + (5.0f + 7.0f * g), zero + (8.0f + 9.0f * g) };
-                    };
-
-                    const auto mix = [&] (auto shaped, auto c, int i, auto g) __attribute__ ((always_inline))
-                    {
-                        using T = decltype (shaped);
-                        const auto w = 0.2f + 0.35f * g;
-                        return (1.0f - w) * shaped + w * clampOf (load<T> (ch[c].X + i), -1.0f, 1.0f);
-                    };
-
-                    if constexpr (steady)
-                        runFixed (5.0f + 7.0f * gs[0], 8.0f + 9.0f * gs[0], input, mix);
-                    else
-                        saturatorStages<Group, false, false, channels> (ch, gs, n, s.dcCoefficient, none, none, 0.0f, input, mix);
-
-                    forChannels<channels> ([&] (auto c) { ch[c].state[longMemory] = mem[c]; });
-                    return;
-                }
+                case 2: tubeStages<Group, steady, channels> (ch, gs, n, s); return;
+                case 4: diodeStages<Group, steady, channels> (ch, gs, n, s); return;
+                case 5: fetStages<Group, steady, channels> (ch, gs, n, s); return;
+                case 6: ironStages<Group, steady, channels> (ch, gs, n, s); return;
+                case 7: consoleStages<Group, steady, channels> (ch, gs, n, s); return;
+                default: crushStages<Group, steady, channels> (ch, gs, n, s); return;
             }
         }
     } // namespace
