@@ -52,7 +52,13 @@ namespace
         ContentType* dialogContent()
         {
             pumpUntil ([this] { return DialogTestSupport::openContent<ContentType> (*editor) != nullptr; });
-            pump (250); // the fade-in
+
+            // The fade-in runs out, however slowly this build or machine runs it.
+            pumpUntil ([this]
+                       {
+                           auto* host = DialogTestSupport::openDialog (*editor);
+                           return host != nullptr && host->getAlpha() == 1.0f;
+                       });
             return DialogTestSupport::openContent<ContentType> (*editor);
         }
 
