@@ -21,11 +21,7 @@ void ClipStage<Sample>::prepare (int maxBlockSize, float engineRate, int mode)
     l.level.assign (hostSize, 0.0f);
     l.toneLowPassOn.assign (hostSize, 0);
 
-    lowCuts.reset();
-    detector.clear();
-    gainReductionDb[0] = gainReductionDb[1] = 0.0f;
-    resetModeState();
-    prepareDcBlockers (engineRate, mode);
+    resetClipEngine (engineRate, mode);
 }
 
 template <typename Sample>

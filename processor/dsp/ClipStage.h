@@ -44,7 +44,7 @@ public:
         const TuningValues& tuning;
     };
 
-    // Sizes the block form's lists for the longest chunk and clears every record at the rate.
+    // Sizes the block form's lists for the longest chunk, then resetClipEngine at the rate.
     void prepare (int maxBlockSize, float engineRate, int mode);
 
     void process (Block block, const Chunk& chunk) noexcept;
