@@ -6,20 +6,24 @@
 template <typename Sample>
 void ClipStage<Sample>::prepare (int maxBlockSize, float engineRate, int mode)
 {
-    // The clip stage runs at up to four times the host rate.
-    const auto engineSize = 4 * static_cast<size_t> (juce::jmax (1, maxBlockSize));
-    const auto hostSize = static_cast<size_t> (juce::jmax (1, maxBlockSize));
-    auto& l = blockLists;
+    // Only the plug-in's floats take the block form; the double reference never needs its lists.
+    if constexpr (std::is_same_v<Sample, float>)
+    {
+        // The clip stage runs at up to four times the host rate.
+        const auto engineSize = 4 * static_cast<size_t> (juce::jmax (1, maxBlockSize));
+        const auto hostSize = static_cast<size_t> (juce::jmax (1, maxBlockSize));
+        auto& l = blockLists;
 
-    for (int ch = 0; ch < 2; ++ch)
-        for (auto* list : { &l.in[ch], &l.envelope[ch], &l.slew[ch], &l.divided[ch], &l.driven[ch], &l.shaped[ch] })
-            list->assign (engineSize, 0.0f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (auto* list : { &l.in[ch], &l.envelope[ch], &l.slew[ch], &l.divided[ch], &l.driven[ch], &l.shaped[ch] })
+                list->assign (engineSize, 0.0f);
 
-    l.intensity.assign (engineSize, 0.0f);
-    l.scratch.assign (4 * engineSize, 0.0f);
-    l.wet.assign (hostSize, 0.0f);
-    l.level.assign (hostSize, 0.0f);
-    l.toneLowPassOn.assign (hostSize, 0);
+        l.intensity.assign (engineSize, 0.0f);
+        l.scratch.assign (4 * engineSize, 0.0f);
+        l.wet.assign (hostSize, 0.0f);
+        l.level.assign (hostSize, 0.0f);
+        l.toneLowPassOn.assign (hostSize, 0);
+    }
 
     resetClipEngine (engineRate, mode);
 }

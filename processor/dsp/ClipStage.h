@@ -82,7 +82,7 @@ private:
     ClipShapers::ShaperStateOf<Sample> shaperState[2][numModes] {};
     float gainReductionDb[2] { 0.0f, 0.0f };
 
-    // The block form's working lists, sized at prepare for four times the longest chunk: per
+    // The block form's working lists (float only), sized at prepare for four times the longest chunk: per
     // channel the detector's input, envelope and change, the divided and driven signals and the
     // shaper output; the intensity per engine sample; the shapers' scratch; and per host sample
     // the wet amount, the level and whether Tape's low-pass runs. A chunk that does not fit
