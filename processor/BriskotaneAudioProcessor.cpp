@@ -74,7 +74,9 @@ bool BriskotaneAudioProcessor::hasEditor() const { return true; }
 int BriskotaneAudioProcessor::getNumPrograms() { return 1; }
 int BriskotaneAudioProcessor::getCurrentProgram() { return 0; }
 void BriskotaneAudioProcessor::setCurrentProgram (int) {}
-const juce::String BriskotaneAudioProcessor::getProgramName (int) { return {}; }
+// The one program is the preset a new instance starts from; hosts list it by this name, and a
+// program list entry with no name is one the VST3 validator refuses.
+const juce::String BriskotaneAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
 void BriskotaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool BriskotaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

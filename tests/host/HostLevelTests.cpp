@@ -1,10 +1,13 @@
 // Loads the built VST3 module the way a DAW does, through JUCE's VST3 host, and checks what a
-// host sees: identity, buses, parameters, processing and latency.
+// host sees: identity, buses, parameters, programs, processing and latency.
 
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 
 namespace
 {
@@ -306,4 +309,35 @@ TEST_F (HostFixture, AProjectWhoseTrailerOverstatesTheStateByAMebibyteStillResto
     auto* drive = findParameter (*second, "Drive");
     EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return std::abs (drive->getValue() - 0.37f) < 1.0e-4f; }, messageThreadTimeoutMs))
         << drive->getValue();
+}
+
+TEST_F (HostFixture, TheProgramListNamesItsOneProgram)
+{
+    auto plugin = load (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    // JUCE's own hosting lists program names only beside a program-change parameter, so ask the
+    // component as a VST3 host does: its IUnitInfo, the program list, then the program's name.
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    plugin->getExtensions (visitor);
+    ASSERT_NE (visitor.component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (visitor.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)), Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+    const std::unique_ptr<Steinberg::Vst::IUnitInfo, void (*) (Steinberg::Vst::IUnitInfo*)> release (units, [] (auto* u) { u->release(); });
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultTrue);
+    EXPECT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultTrue);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))), "Default");
 }

@@ -96,7 +96,9 @@ TEST (ProcessorShell, HostFacingIdentity)
     EXPECT_FALSE (p.isMidiEffect());
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getProgramName (0), "Default");
+    p.changeProgramName (0, "Renamed"); // the one program keeps its name
+    EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_TRUE (p.hasEditor());
 
     // The host's bypass is our own cross-faded "Bypass": no second bypass parameter appears.
