@@ -1,27 +1,63 @@
-# JUCE 7.0.5's VST3 wrapper on Linux keeps one entry per open editor for the host's run loop in a
-# std::multiset, and when an editor closes it erases by value, which drops the entries of every
-# other open editor that shares that loop (JUCE's own host lends all windows one loop). The
-# plug-in's message loop then stops while its other windows stay open: no input, no timers, and no
-# latency reaches the host. The wrapper is compiled from a copy with that one erase mended.
+# The one place where JUCE 7.0.5's VST3 wrapper is mended. The wrapper is compiled from a copy
+# made here at configure time; each mend replaces one exact piece of JUCE's text, and the configure
+# stops when that text is not there (a newer JUCE), so a mend is never silently lost or misapplied.
+#
+# 1. Run loop (juce_VST3_Wrapper.cpp). On Linux the wrapper keeps one entry per open editor for the
+#    host's run loop in a std::multiset, and when an editor closes it erases by value, which drops
+#    the entries of every other open editor that shares that loop (JUCE's own host lends all windows
+#    one loop). The plug-in's message loop then stops while its other windows stay open: no input,
+#    no timers, and no latency reaches the host. The copy erases one entry.
+#
+# 2. Channel mapping (juce_VST3Common.h). Every process call copies the input bus's
+#    DynamicChannelMapping, which holds a std::vector: one new and one delete on the host's audio
+#    thread per bus per block. The copy takes it by reference, as the output side already does.
+#    Only the wrapper includes the mended header; JUCE's own VST3 hosting, compiled into the same
+#    module, includes the original but never uses the client-side buffer mapper that changes.
+set (mended_root "${CMAKE_BINARY_DIR}/juce_mended")
 set (wrapper_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
-set (mended_dir "${CMAKE_BINARY_DIR}/juce_mended/juce_audio_plugin_client")
+set (mended_dir "${mended_root}/juce_audio_plugin_client")
 
-file (READ "${wrapper_dir}/VST3/juce_VST3_Wrapper.cpp" wrapper_text)
-set (erase_all "hostRunLoops.erase (runLoop);")
-set (erase_one "if (auto it = hostRunLoops.find (runLoop); it != hostRunLoops.end()) hostRunLoops.erase (it);")
-string (FIND "${wrapper_text}" "${erase_all}" erase_at)
+# Replaces the exact text `found` in `text_var` with `replacement`, stopping the configure when
+# `source` no longer holds it. (One pair a call: the texts hold semicolons, which a list would split.)
+function (briskotane_mend_text text_var source found replacement)
+    string (FIND "${${text_var}}" "${found}" found_at)
 
-if (erase_at EQUAL -1)
-    message (FATAL_ERROR "The VST3 wrapper in ${wrapper_dir} no longer has the erase this build mends; check it and drop ${CMAKE_CURRENT_LIST_FILE}.")
-endif()
+    if (found_at EQUAL -1)
+        message (FATAL_ERROR "${source} no longer holds \"${found}\", which this build mends; "
+                             "check whether the JUCE in ${JUCE_MODULES_DIR} still needs the mend, and update or drop it in ${CMAKE_CURRENT_FUNCTION_LIST_FILE}.")
+    endif()
 
-string (REPLACE "${erase_all}" "${erase_one}" wrapper_text "${wrapper_text}")
+    string (REPLACE "${found}" "${replacement}" text "${${text_var}}")
+    set (${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
 # Written through a scratch file and copied only when it differs, so a new configure does not
 # rebuild the wrapper.
-file (WRITE "${mended_dir}/scratch/juce_VST3_Wrapper.cpp" "${wrapper_text}")
-configure_file ("${mended_dir}/scratch/juce_VST3_Wrapper.cpp" "${mended_dir}/VST3/juce_VST3_Wrapper.cpp" COPYONLY)
-file (WRITE "${mended_dir}/scratch/juce_audio_plugin_client_VST3.cpp" "#include \"VST3/juce_VST3_Wrapper.cpp\"\n")
-configure_file ("${mended_dir}/scratch/juce_audio_plugin_client_VST3.cpp" "${mended_dir}/juce_audio_plugin_client_VST3.cpp" COPYONLY)
+function (briskotane_write_mended path text)
+    get_filename_component (name "${path}" NAME)
+    file (WRITE "${mended_root}/scratch/${name}" "${text}")
+    configure_file ("${mended_root}/scratch/${name}" "${path}" COPYONLY)
+endfunction()
+
+set (common_header "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
+file (READ "${common_header}" common_text)
+briskotane_mend_text (common_text "${common_header}"
+    "const auto mapping = map[busIndex];"
+    "const auto& mapping = map[busIndex];")
+# Beside the mended wrapper, as the module's own layout has it: the wrapper's quoted include below
+# finds this copy.
+briskotane_write_mended ("${mended_root}/juce_audio_processors/format_types/juce_VST3Common.h" "${common_text}")
+
+set (wrapper_source "${wrapper_dir}/VST3/juce_VST3_Wrapper.cpp")
+file (READ "${wrapper_source}" wrapper_text)
+briskotane_mend_text (wrapper_text "${wrapper_source}"
+    "hostRunLoops.erase (runLoop);"
+    "if (auto it = hostRunLoops.find (runLoop); it != hostRunLoops.end()) hostRunLoops.erase (it);")
+briskotane_mend_text (wrapper_text "${wrapper_source}"
+    "#include <juce_audio_processors/format_types/juce_VST3Common.h>"
+    "#include \"../../juce_audio_processors/format_types/juce_VST3Common.h\"")
+briskotane_write_mended ("${mended_dir}/VST3/juce_VST3_Wrapper.cpp" "${wrapper_text}")
+briskotane_write_mended ("${mended_dir}/juce_audio_plugin_client_VST3.cpp" "#include \"VST3/juce_VST3_Wrapper.cpp\"\n")
 
 get_target_property (wrapper_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
 list (TRANSFORM wrapper_sources REPLACE ".*/juce_audio_plugin_client_VST3\\.cpp$" "${mended_dir}/juce_audio_plugin_client_VST3.cpp")

@@ -1,6 +1,8 @@
 // Loads the built VST3 module the way a DAW does, through JUCE's VST3 host, and checks what a
-// host sees: identity, buses, parameters, programs, processing and latency.
+// host sees: identity, buses, parameters, programs, processing, latency and the heap on the audio
+// thread.
 
+#include "support/AllocationCounter.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include <random>
 
 namespace
 {
@@ -340,4 +343,130 @@ TEST_F (HostFixture, TheProgramListNamesItsOneProgram)
     Steinberg::Vst::String128 name {};
     ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultTrue);
     EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))), "Default");
+}
+
+TEST_F (HostFixture, TheAudioThreadNeverTouchesTheHeap)
+{
+    // Every heap call made on this thread inside a host process call is counted: JUCE's hosting,
+    // the VST3 wrapper and the plug-in alike, operator new included, since it calls malloc.
+    ASSERT_TRUE (AllocationCounter::seesLoadedLibraries());
+
+    constexpr double rate = 48000.0;
+    constexpr int maxBlock = 512;
+    constexpr int oversampledLatency = 6; // HQ and ULTRA both run 4x at 48 kHz
+
+    struct Layout
+    {
+        const char* name;
+        juce::AudioChannelSet set;
+    };
+
+    for (const auto& layout : { Layout { "stereo", juce::AudioChannelSet::stereo() }, Layout { "mono", juce::AudioChannelSet::mono() } })
+    {
+        SCOPED_TRACE (layout.name);
+        auto plugin = load (rate, maxBlock);
+        ASSERT_NE (plugin, nullptr);
+
+        juce::AudioProcessor::BusesLayout buses;
+        buses.inputBuses.add (layout.set);
+        buses.outputBuses.add (layout.set);
+        ASSERT_TRUE (plugin->setBusesLayout (buses));
+        plugin->prepareToPlay (rate, maxBlock);
+
+        const auto channels = layout.set.size();
+        juce::AudioBuffer<float> storage (channels, maxBlock);
+        juce::MidiBuffer midi;
+        std::mt19937 rng (23);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        constexpr int sizes[] = { 512, 1, 37, 509, 4, 129, 2, 511, 64 };
+
+        int block = 0, position = 0;
+        int allocatingBlocks = 0, firstAllocatingBlock = -1;
+        std::size_t allocations = 0;
+
+        const auto process = [&] (bool hostBypassed)
+        {
+            const auto size = sizes[block % (int) std::size (sizes)];
+            juce::AudioBuffer<float> view (storage.getArrayOfWritePointers(), channels, size);
+            TestHelpers::fillSine (view, rate, 220.0, 0.7f, position);
+            position += size;
+
+            std::size_t inThisBlock = 0;
+            {
+                AllocationCounter::ScopedCount count;
+
+                if (hostBypassed)
+                    plugin->processBlockBypassed (view, midi);
+                else
+                    plugin->processBlock (view, midi);
+
+                inThisBlock = count.count();
+            }
+
+            // Allowed on the first block only: JUCE's hosting on this side of the call fills its
+            // per-bus lists of channel pointers for the first time there (two calls per stereo
+            // bus as the list grows from empty, one per mono bus).
+            if (inThisBlock > 0 && block > 0)
+            {
+                allocations += inThisBlock;
+                firstAllocatingBlock = allocatingBlocks++ == 0 ? block : firstAllocatingBlock;
+            }
+
+            ++block;
+        };
+
+        const auto set = [&] (const char* name, float value)
+        {
+            auto* parameter = findParameter (*plugin, name);
+            ASSERT_NE (parameter, nullptr) << name;
+            parameter->setValue (value);
+        };
+
+        // Automation of everything that is automatable, a few parameters every block.
+        const char* automated[] = { "In", "Out", "Mid", "Side", "M/S Positioning", "Limiter Mode", "Ceiling", "Drive",
+                                    "Mode", "Channel Mode (ignored in mono)", "HPF", "LPF" };
+
+        for (int i = 0; i < 200; ++i)
+        {
+            for (const auto* name : automated)
+                if (unit (rng) < 0.25f)
+                    set (name, unit (rng));
+
+            process (false);
+        }
+
+        // Oversampling on and off, playing on while the new latency travels to the host.
+        for (const auto& [choice, latency] : { std::pair { 0.5f, oversampledLatency }, std::pair { 1.0f, oversampledLatency }, std::pair { 0.0f, 0 } })
+        {
+            set ("Oversampling", choice);
+            const auto reported = TestHelpers::pumpUntil ([&]
+                                                          {
+                                                              process (false);
+                                                              return plugin->getLatencySamples() == latency;
+                                                          },
+                                                          messageThreadTimeoutMs);
+            EXPECT_TRUE (reported) << "Oversampling " << choice << ": latency " << plugin->getLatencySamples();
+
+            for (int i = 0; i < 20; ++i)
+                process (false);
+        }
+
+        // The plug-in's own bypass, then the host's, which the wrapper hands to the same parameter.
+        for (const auto bypass : { 1.0f, 0.0f })
+        {
+            set ("Bypass", bypass);
+
+            for (int i = 0; i < 40; ++i)
+                process (false);
+        }
+
+        for (const auto hostBypassed : { true, false })
+            for (int i = 0; i < 40; ++i)
+                process (hostBypassed);
+
+        EXPECT_GT (block, 400);
+        EXPECT_EQ (allocatingBlocks, 0) << "of " << block << " blocks, " << allocations << " heap calls, the first in block "
+                                        << firstAllocatingBlock;
+        plugin->releaseResources();
+    }
 }

@@ -2,6 +2,7 @@
 #include "SanitizerBuild.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <new>
 
 #if BRISKOTANE_SANITIZED_BUILD
@@ -105,5 +106,14 @@ namespace AllocationCounter
     std::size_t ScopedCount::count() const
     {
         return allocations;
+    }
+
+    bool seesLoadedLibraries()
+    {
+       #if BRISKOTANE_SANITIZED_BUILD
+        return hooksInstalled; // the runtime reports every allocation in the process
+       #else
+        return dlsym (RTLD_DEFAULT, "malloc") == reinterpret_cast<void*> (&malloc);
+       #endif
     }
 } // namespace AllocationCounter

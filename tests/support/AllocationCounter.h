@@ -15,4 +15,8 @@ namespace AllocationCounter
 
         std::size_t count() const;
     };
+
+    // Whether the count also sees libraries loaded at run time (a plug-in module): they reach
+    // malloc through this program's only when the program exports it.
+    bool seesLoadedLibraries();
 } // namespace AllocationCounter
