@@ -53,6 +53,28 @@ namespace
             return nullptr;
         }
 
+        // The first prepare loads the default preset on the plug-in's own message thread. Waits
+        // until the plug-in's state names it, touching no parameter before (a host's change
+        // would cancel the load).
+        static bool defaultPresetLands (juce::AudioPluginInstance& plugin)
+        {
+            return TestHelpers::pumpUntil ([&]
+                                           {
+                                               juce::MemoryBlock hostState, stream;
+                                               plugin.getStateInformation (hostState);
+                                               const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+                                               const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+
+                                               if (component == nullptr || ! stream.fromBase64Encoding (component->getAllSubText()))
+                                                   return false;
+
+                                               // The component's stream starts with the plug-in's own state block.
+                                               const auto state = juce::AudioProcessor::getXmlFromBinary (stream.getData(), (int) stream.getSize());
+                                               return state != nullptr && state->getStringAttribute ("presetKeyA") == "Factory/Default";
+                                           },
+                                           messageThreadTimeoutMs);
+        }
+
         juce::VST3PluginFormat format;
         juce::PluginDescription description;
     };
@@ -372,6 +394,13 @@ TEST_F (HostFixture, TheAudioThreadNeverTouchesTheHeap)
         buses.outputBuses.add (layout.set);
         ASSERT_TRUE (plugin->setBusesLayout (buses));
         plugin->prepareToPlay (rate, maxBlock);
+
+        // A host's parameter write reaches the wrapper's edit controller on this thread, while the
+        // default preset's load reports its values to the host from the plug-in's own thread;
+        // JUCE's wrapper keeps the controller's copy of a value unguarded between the two. That
+        // is not what this test is about: the load lands first, as in a project restored before
+        // playing.
+        ASSERT_TRUE (defaultPresetLands (*plugin));
 
         const auto channels = layout.set.size();
         juce::AudioBuffer<float> storage (channels, maxBlock);
