@@ -465,16 +465,22 @@ TEST_F (HostFixture, TheAudioThreadNeverTouchesTheHeap)
         }
 
         // Oversampling on and off, playing on while the new latency travels to the host.
-        for (const auto& [choice, latency] : { std::pair { 0.5f, oversampledLatency }, std::pair { 1.0f, oversampledLatency }, std::pair { 0.0f, 0 } })
+        struct Switch
         {
-            set ("Oversampling", choice);
+            float choice;
+            int latency;
+        };
+
+        for (const auto& to : { Switch { 0.5f, oversampledLatency }, Switch { 1.0f, oversampledLatency }, Switch { 0.0f, 0 } })
+        {
+            set ("Oversampling", to.choice);
             const auto reported = TestHelpers::pumpUntil ([&]
                                                           {
                                                               process (false);
-                                                              return plugin->getLatencySamples() == latency;
+                                                              return plugin->getLatencySamples() == to.latency;
                                                           },
                                                           messageThreadTimeoutMs);
-            EXPECT_TRUE (reported) << "Oversampling " << choice << ": latency " << plugin->getLatencySamples();
+            EXPECT_TRUE (reported) << "Oversampling " << to.choice << ": latency " << plugin->getLatencySamples();
 
             for (int i = 0; i < 20; ++i)
                 process (false);
