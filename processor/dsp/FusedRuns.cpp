@@ -372,6 +372,21 @@ namespace ClipShapers::Runs
             [[gnu::always_inline]] T operator() (T shaped, Channel, int, auto) const noexcept { return shaped; }
         };
 
+        // Mixes back part of the plain clip of the mode's input: base + perG * g of it.
+        template <int channels>
+        struct PlainClipMixedBack
+        {
+            const std::array<RunChannel, channels>& ch;
+            float base, perG;
+
+            template <typename T, typename Channel>
+            [[gnu::always_inline]] T operator() (T shaped, Channel c, int i, auto g) const noexcept
+            {
+                const auto w = base + perG * g;
+                return (1.0f - w) * shaped + w * clampOf (load<T> (ch[c].X + i), -1.0f, 1.0f);
+            }
+        };
+
         // A saturating mode whose slopes depend on g alone: while g stands still they are floored
         // and their tanh taken once for the run.
         template <typename Group, bool steady, int channels, typename Input, typename Mix>
@@ -419,14 +434,8 @@ namespace ClipShapers::Runs
                 return SaturatorInput<T> { load<T> (ch[c].X + i), bias, zero + (5.0f + 5.5f * g), zero + (7.5f + 7.0f * g) };
             };
 
-            const auto mix = [&] (auto shaped, auto c, int i, auto g) __attribute__ ((always_inline))
-            {
-                using T = decltype (shaped);
-                const auto w = 0.18f + 0.22f * g;
-                return (1.0f - w) * shaped + w * clampOf (load<T> (ch[c].X + i), -1.0f, 1.0f);
-            };
-
-            slopesFromIntensity<Group, steady, channels> (ch, gs, n, s, 5.0f + 5.5f * gs[0], 7.5f + 7.0f * gs[0], input, mix);
+            slopesFromIntensity<Group, steady, channels> (ch, gs, n, s, 5.0f + 5.5f * gs[0], 7.5f + 7.0f * gs[0], input,
+                                                          PlainClipMixedBack<channels> { ch, 0.18f, 0.22f });
         }
 
         // FET: a transient steepens the slopes, the envelope too.
@@ -475,14 +484,8 @@ namespace ClipShapers::Runs
                 return SaturatorInput<T> { v - bias, bias, zero + (5.0f + 7.0f * g), zero + (8.0f + 9.0f * g) };
             };
 
-            const auto mix = [&] (auto shaped, auto c, int i, auto g) __attribute__ ((always_inline))
-            {
-                using T = decltype (shaped);
-                const auto w = 0.2f + 0.35f * g;
-                return (1.0f - w) * shaped + w * clampOf (load<T> (ch[c].X + i), -1.0f, 1.0f);
-            };
-
-            slopesFromIntensity<Group, steady, channels> (ch, gs, n, s, 5.0f + 7.0f * gs[0], 8.0f + 9.0f * gs[0], input, mix);
+            slopesFromIntensity<Group, steady, channels> (ch, gs, n, s, 5.0f + 7.0f * gs[0], 8.0f + 9.0f * gs[0], input,
+                                                          PlainClipMixedBack<channels> { ch, 0.2f, 0.35f });
             forChannels<channels> ([&] (auto c) { ch[c].state[longMemory] = mem[c]; });
         }
 
