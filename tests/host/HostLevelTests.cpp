@@ -53,6 +53,22 @@ namespace
             return nullptr;
         }
 
+        // The project state the host keeps for an instance.
+        static std::unique_ptr<juce::XmlElement> hostStateOf (juce::AudioPluginInstance& plugin)
+        {
+            juce::MemoryBlock block;
+            plugin.getStateInformation (block);
+            return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        }
+
+        // The component's element in a host state, with its stream decoded into `stream`: the
+        // plug-in's own state block, then the wrapper's private data. Null when either is missing.
+        static juce::XmlElement* componentIn (juce::XmlElement& hostState, juce::MemoryBlock& stream)
+        {
+            auto* component = hostState.getChildByName ("IComponent");
+            return component != nullptr && stream.fromBase64Encoding (component->getAllSubText()) ? component : nullptr;
+        }
+
         // The first prepare loads the default preset on the plug-in's own message thread. Waits
         // until the plug-in's state names it, touching no parameter before (a host's change
         // would cancel the load).
@@ -60,15 +76,12 @@ namespace
         {
             return TestHelpers::pumpUntil ([&]
                                            {
-                                               juce::MemoryBlock hostState, stream;
-                                               plugin.getStateInformation (hostState);
-                                               const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-                                               const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+                                               juce::MemoryBlock stream;
+                                               const auto hostState = hostStateOf (plugin);
 
-                                               if (component == nullptr || ! stream.fromBase64Encoding (component->getAllSubText()))
+                                               if (hostState == nullptr || componentIn (*hostState, stream) == nullptr)
                                                    return false;
 
-                                               // The component's stream starts with the plug-in's own state block.
                                                const auto state = juce::AudioProcessor::getXmlFromBinary (stream.getData(), (int) stream.getSize());
                                                return state != nullptr && state->getStringAttribute ("presetKeyA") == "Factory/Default";
                                            },
@@ -306,16 +319,13 @@ TEST_F (HostFixture, AProjectWhoseTrailerOverstatesTheStateByAMebibyteStillResto
 
     findParameter (*first, "Drive")->setValueNotifyingHost (0.37f);
 
-    juce::MemoryBlock hostState;
-    first->getStateInformation (hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto xml = hostStateOf (*first);
     ASSERT_NE (xml, nullptr);
-    auto* component = xml->getChildByName ("IComponent");
+    juce::MemoryBlock stream;
+    auto* component = componentIn (*xml, stream);
     ASSERT_NE (component, nullptr);
 
     // The component's stream ends with the size of the wrapper's private data, then its name.
-    juce::MemoryBlock stream;
-    ASSERT_TRUE (stream.fromBase64Encoding (component->getAllSubText()));
     const juce::String trailerName ("JUCEPrivateData");
     const auto nameLength = (size_t) trailerName.length();
     ASSERT_GT (stream.getSize(), nameLength + 8);
@@ -438,7 +448,8 @@ TEST_F (HostFixture, TheAudioThreadNeverTouchesTheHeap)
             if (inThisBlock > 0 && block > 0)
             {
                 allocations += inThisBlock;
-                firstAllocatingBlock = allocatingBlocks++ == 0 ? block : firstAllocatingBlock;
+                if (allocatingBlocks++ == 0)
+                    firstAllocatingBlock = block;
             }
 
             ++block;
