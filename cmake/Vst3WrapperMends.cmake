@@ -13,6 +13,17 @@
 #    thread per bus per block. The copy takes it by reference, as the output side already does.
 #    Only the wrapper includes the mended header; JUCE's own VST3 hosting, compiled into the same
 #    module, includes the original but never uses the client-side buffer mapper that changes.
+#
+# 3. Restart from inside setComponentState (juce_VST3_Wrapper.cpp). The edit controller's
+#    setComponentState calls the host's restartComponent (kParamValuesChanged) before it returns.
+#    A host that holds a lock across setComponentState and takes it again in restartComponent
+#    waits for itself forever: Ardour 7.3 (Debian 12) freezes when it loads one of its own
+#    presets of the plug-in. The copy posts that restart to the message thread on every thread
+#    (vst3_wrapper/PostedComponentRestart.h), since JUCE's own restarter calls at once on the
+#    message thread, which the host's thread becomes while the plug-in's window is open.
+#    terminate and setComponentHandler drop or swap the handler only while no posted restart is
+#    being delivered, so a restart still pending when the host lets go of the controller is
+#    dropped, never sent to a released handler or a freed controller.
 set (mended_root "${CMAKE_BINARY_DIR}/juce_mended")
 set (wrapper_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set (mended_dir "${mended_root}/juce_audio_plugin_client")
@@ -55,7 +66,31 @@ briskotane_mend_text (wrapper_text "${wrapper_source}"
     "if (auto it = hostRunLoops.find (runLoop); it != hostRunLoops.end()) hostRunLoops.erase (it);")
 briskotane_mend_text (wrapper_text "${wrapper_source}"
     "#include <juce_audio_processors/format_types/juce_VST3Common.h>"
-    "#include \"../../juce_audio_processors/format_types/juce_VST3Common.h\"")
+    "#include \"../../juce_audio_processors/format_types/juce_VST3Common.h\"\n#include \"PostedComponentRestart.h\"")
+briskotane_mend_text (wrapper_text "${wrapper_source}"
+    [=[        if (auto* handler = getComponentHandler())
+            handler->restartComponent (Vst::kParamValuesChanged);
+
+        return Vst::EditController::setComponentState (stream);
+    }
+]=]
+    [=[        postedRestart.restart (Vst::kParamValuesChanged);
+
+        return Vst::EditController::setComponentState (stream);
+    }
+
+    tresult PLUGIN_API setComponentHandler (Vst::IComponentHandler* handler) override
+    {
+        return postedRestart.withDeliveryHeldBack ([&] { return EditController::setComponentHandler (handler); });
+    }
+]=])
+briskotane_mend_text (wrapper_text "${wrapper_source}"
+    "        return EditController::terminate();"
+    "        return postedRestart.withDeliveryHeldBack ([this] { return EditController::terminate(); });")
+briskotane_mend_text (wrapper_text "${wrapper_source}"
+    "    ComponentRestarter componentRestarter { *this };"
+    "    ComponentRestarter componentRestarter { *this };\n    PostedComponentRestart postedRestart { *this };")
+configure_file ("${CMAKE_CURRENT_LIST_DIR}/vst3_wrapper/PostedComponentRestart.h" "${mended_dir}/VST3/PostedComponentRestart.h" COPYONLY)
 briskotane_write_mended ("${mended_dir}/VST3/juce_VST3_Wrapper.cpp" "${wrapper_text}")
 briskotane_write_mended ("${mended_dir}/juce_audio_plugin_client_VST3.cpp" "#include \"VST3/juce_VST3_Wrapper.cpp\"\n")
 
