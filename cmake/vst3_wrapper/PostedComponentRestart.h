@@ -52,7 +52,9 @@ public:
     }
 
     // Runs change (the controller dropping or swapping its handler) while no restart is being
-    // delivered.
+    // delivered. It must never wait for the message thread, where a delivery may be holding the
+    // lock: terminate as a whole would (it disconnects the component, which waits for that
+    // thread to be idle), so terminate drops the handler through this first.
     template <typename Change>
     auto withDeliveryHeldBack (Change&& change)
     {
