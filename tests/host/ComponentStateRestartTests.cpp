@@ -106,7 +106,7 @@ namespace
             int32 flags;
             std::thread::id thread;
             bool insideSetComponentState;
-            bool afterRelease;
+            bool afterRelease; // the plug-in had let go of the handler before the call ended
         };
 
         tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
@@ -115,11 +115,32 @@ namespace
 
         tresult PLUGIN_API restartComponent (int32 flags) override
         {
-            const std::scoped_lock lock (mutex);
             const auto thread = std::this_thread::get_id();
-            restarts.push_back ({ flags, thread, thread == loadingThread, released });
+            const auto inside = thread == currentLoadingThread();
+
+            if (lingering)
+            {
+                // A slow host's restart: still running when the test begins to let go of the
+                // controller, and a while after.
+                delivering = true;
+
+                for (int waited = 0; ! releaseBegun && waited < messageThreadTimeoutMs; ++waited)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            }
+
+            // The plug-in holds a reference to the handler for as long as it may call it.
+            const auto afterRelease = referencesHeldElsewhere() == 0;
+            const std::scoped_lock lock (mutex);
+            restarts.push_back ({ flags, thread, inside, afterRelease });
             return kResultOk;
         }
+
+        // Makes every restartComponent linger until releaseBegins, then return a little later.
+        void linger() { lingering = true; }
+        bool isDelivering() const { return delivering; }
+        void releaseBegins() { releaseBegun = true; }
 
         // Runs the host's setComponentState as the thread that holds the host's lock. (What it
         // returns says nothing a host acts on: JUCE's controller answers kNotImplemented.)
@@ -129,13 +150,6 @@ namespace
             setLoadingThread (std::this_thread::get_id());
             controller.setComponentState (&stream);
             setLoadingThread ({});
-        }
-
-        // From here on the plug-in has let go of this handler: any call is a fault.
-        void markReleased()
-        {
-            const std::scoped_lock lock (mutex);
-            released = true;
         }
 
         std::vector<Restart> recorded() const
@@ -161,10 +175,16 @@ namespace
             loadingThread = thread;
         }
 
+        std::thread::id currentLoadingThread() const
+        {
+            const std::scoped_lock lock (mutex);
+            return loadingThread;
+        }
+
         mutable std::mutex mutex;
         std::vector<Restart> restarts;
         std::thread::id loadingThread;
-        bool released = false;
+        std::atomic<bool> lingering { false }, delivering { false }, releaseBegun { false };
     };
 
     // The host's frame for the plug-in's window, offering its run loop as Ardour's does: the
@@ -308,11 +328,29 @@ namespace
         IPtr<IPluginFactory> factory;
     };
 
+    // Orders in which hosts let go of an instance. Disconnecting first is Steinberg's order; there
+    // JUCE's component waits for the plug-in's message thread to be idle before it lets go of the
+    // controller. Hosts also clear the handler, or terminate the controller, before that.
     enum class Teardown
     {
-        handlerThenTerminate, // the host clears its handler first, then terminates
-        terminateOnly         // terminate alone drops the handler
+        disconnectFirst,
+        handlerFirst,
+        terminateFirst
     };
+
+    constexpr Teardown teardowns[] = { Teardown::disconnectFirst, Teardown::handlerFirst, Teardown::terminateFirst };
+
+    const char* nameOf (Teardown order)
+    {
+        switch (order)
+        {
+            case Teardown::disconnectFirst: return "disconnect first";
+            case Teardown::handlerFirst:    return "handler cleared first";
+            case Teardown::terminateFirst:  return "terminate first";
+        }
+
+        return "";
+    }
 
     // One instance as a host holds it: component and edit controller created, initialised and
     // connected, the controller given the host's handler.
@@ -351,7 +389,7 @@ namespace
             ready = true;
         }
 
-        ~Instance() { release (Teardown::handlerThenTerminate); }
+        ~Instance() { release (Teardown::disconnectFirst); }
 
         Instance (const Instance&) = delete;
         Instance& operator= (const Instance&) = delete;
@@ -359,25 +397,19 @@ namespace
         // Lets go of the instance as a host does when the user removes it.
         void release (Teardown order)
         {
-            if (componentPoint != nullptr && controllerPoint != nullptr)
-            {
-                componentPoint->disconnect (controllerPoint);
-                controllerPoint->disconnect (componentPoint);
-            }
+            if (controller != nullptr && order == Teardown::handlerFirst)
+                controller->setComponentHandler (nullptr);
 
-            componentPoint = nullptr;
-            controllerPoint = nullptr;
+            if (order != Teardown::terminateFirst)
+                disconnect();
+
+            if (controller != nullptr)
+                controller->terminate();
+
+            disconnect();
 
             if (controller != nullptr)
             {
-                if (order == Teardown::handlerThenTerminate)
-                {
-                    controller->setComponentHandler (nullptr);
-                    handler.markReleased();
-                }
-
-                controller->terminate();
-                handler.markReleased();
                 controller->release();
                 controller = nullptr;
             }
@@ -420,6 +452,18 @@ namespace
             stream.seek (0, IBStream::kIBSeekSet, nullptr);
             EXPECT_EQ (component->setState (&stream), kResultOk);
             handler.loadInto (*controller, stream);
+        }
+
+        void disconnect()
+        {
+            if (componentPoint != nullptr && controllerPoint != nullptr)
+            {
+                componentPoint->disconnect (controllerPoint);
+                controllerPoint->disconnect (componentPoint);
+            }
+
+            componentPoint = nullptr;
+            controllerPoint = nullptr;
         }
 
         RecordingHandler& handler;
@@ -606,7 +650,7 @@ TEST_F (ComponentStateRestart, StillPendingWhenTheHostReleasesTheControllerIsDro
         auto instance = create (handler);
         ASSERT_TRUE (instance->ready);
         instance->load (*instance->savedState());
-        instance->release (Teardown::handlerThenTerminate);
+        instance->release (Teardown::disconnectFirst);
         instance = nullptr;
 
         ASSERT_TRUE (drainPluginMessages (*probe));
@@ -630,7 +674,7 @@ TEST_F (ComponentStateRestart, StillPendingWhenTheHostReleasesTheControllerIsDro
             ASSERT_TRUE (instance->ready);
             const auto state = instance->savedState();
             instance->load (*state);
-            instance->release (round % 2 == 0 ? Teardown::handlerThenTerminate : Teardown::terminateOnly);
+            instance->release (teardowns[round % std::size (teardowns)]);
         }
 
         ASSERT_TRUE (drainPluginMessages (*probe));
@@ -642,5 +686,31 @@ TEST_F (ComponentStateRestart, StillPendingWhenTheHostReleasesTheControllerIsDro
 
             EXPECT_EQ (handlers[i]->referencesHeldElsewhere(), 0u) << "round " << i;
         }
+    }
+}
+
+TEST_F (ComponentStateRestart, BeingDeliveredWhenTheHostReleasesTheControllerHoldsTheReleaseBack)
+{
+    // Without a window the plug-in's own message thread delivers the restart. A host whose
+    // restartComponent is still running when its own thread lets go of the controller (clearing
+    // the handler, or terminating) gets the handler back only once that call has returned.
+    for (const auto order : teardowns)
+    {
+        SCOPED_TRACE (nameOf (order));
+        RecordingHandler handler;
+        handler.linger();
+        auto instance = create (handler);
+        ASSERT_TRUE (instance->ready);
+
+        instance->load (*instance->savedState());
+        ASSERT_TRUE (runUntil ([&] { return handler.isDelivering(); }));
+        handler.releaseBegins();
+        instance->release (order);
+
+        const auto restarts = handler.recorded();
+        ASSERT_EQ (restarts.size(), 1u);
+        EXPECT_FALSE (restarts[0].insideSetComponentState);
+        EXPECT_FALSE (restarts[0].afterRelease) << "the handler was let go of while its restartComponent ran";
+        EXPECT_EQ (handler.referencesHeldElsewhere(), 0u);
     }
 }
