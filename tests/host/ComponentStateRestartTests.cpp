@@ -524,7 +524,7 @@ namespace
 
         std::unique_ptr<Instance> create (RecordingHandler& handler)
         {
-            auto instance = std::make_unique<Instance> (*module->getFactory(), host, handler);
+            auto instance = std::make_unique<Instance> (*module->getFactory(), host.get(), handler);
             EXPECT_TRUE (instance->ready);
             return instance;
         }
@@ -558,7 +558,8 @@ namespace
         }
 
         static inline std::unique_ptr<Vst3Module> module;
-        IPtr<FUnknown> host = owned (static_cast<FUnknown*> (new Vst::HostApplication()));
+        // The SDK's host context counts no references (it never deletes itself): the test owns it.
+        std::unique_ptr<Vst::HostApplication> host = std::make_unique<Vst::HostApplication>();
         RunLoopFrame frame;
     };
 } // namespace
