@@ -29,6 +29,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -68,7 +69,7 @@ namespace
 
             if (FUnknownPrivate::iidEqual (requested, FUnknown::iid))
             {
-                *obj = static_cast<FUnknown*> (&firstInterface());
+                *obj = static_cast<FUnknown*> (static_cast<std::tuple_element_t<0, std::tuple<Interfaces...>>*> (this));
                 addRef();
                 return kResultOk;
             }
@@ -84,14 +85,6 @@ namespace
         uint32 referencesHeldElsewhere() const { return references.load() - 1; }
 
     private:
-        template <typename First, typename...>
-        struct FirstOf
-        {
-            using Type = First;
-        };
-
-        typename FirstOf<Interfaces...>::Type& firstInterface() { return *this; }
-
         std::atomic<uint32> references { 1 };
     };
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
@@ -602,6 +595,7 @@ TEST_F (ComponentStateRestart, ReachesTheHostOnlyAfterSetComponentStateHasReturn
 
         ASSERT_TRUE (drainPluginMessages (*probe));
         const auto before = handler.recorded().size();
+        const auto valueRestartsBefore = handler.count (Vst::kParamValuesChanged);
 
         instance->load (*preset);
 
@@ -614,7 +608,7 @@ TEST_F (ComponentStateRestart, ReachesTheHostOnlyAfterSetComponentStateHasReturn
         // Everything the load made the plug-in ask of the host, all of it handled by now.
         const auto all = handler.recorded();
         const std::vector<RecordingHandler::Restart> fromLoad (all.begin() + (std::ptrdiff_t) before, all.end());
-        EXPECT_EQ (std::count_if (fromLoad.begin(), fromLoad.end(), [] (const auto& r) { return (r.flags & Vst::kParamValuesChanged) != 0; }), 1);
+        EXPECT_EQ (handler.count (Vst::kParamValuesChanged) - valueRestartsBefore, 1);
 
         for (const auto& r : fromLoad)
         {
