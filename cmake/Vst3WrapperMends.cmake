@@ -1,6 +1,7 @@
 # The one place where JUCE 7.0.5's VST3 wrapper is mended. The wrapper is compiled from a copy
 # made here at configure time; each mend replaces one exact piece of JUCE's text, and the configure
-# stops when that text is not there (a newer JUCE), so a mend is never silently lost or misapplied.
+# stops when that text is not there (a newer JUCE) or is there more than once, so a mend is never
+# silently lost or misapplied.
 #
 # 1. Run loop (juce_VST3_Wrapper.cpp). On Linux the wrapper keeps one entry per open editor for the
 #    host's run loop in a std::multiset, and when an editor closes it erases by value, which drops
@@ -29,13 +30,21 @@ set (wrapper_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set (mended_dir "${mended_root}/juce_audio_plugin_client")
 
 # Replaces the exact text `found` in `text_var` with `replacement`, stopping the configure when
-# `source` no longer holds it. (One pair a call: the texts hold semicolons, which a list would split.)
+# `source` no longer holds it, or holds it more than once (string (REPLACE) would mend every copy,
+# including ones the mend was never meant for). (One pair a call: the texts hold semicolons, which
+# a list would split.)
 function (briskotane_mend_text text_var source found replacement)
     string (FIND "${${text_var}}" "${found}" found_at)
+    string (FIND "${${text_var}}" "${found}" last_found_at REVERSE)
 
     if (found_at EQUAL -1)
         message (FATAL_ERROR "${source} no longer holds \"${found}\", which this build mends; "
                              "check whether the JUCE in ${JUCE_MODULES_DIR} still needs the mend, and update or drop it in ${CMAKE_CURRENT_FUNCTION_LIST_FILE}.")
+    endif()
+
+    if (NOT found_at EQUAL last_found_at)
+        message (FATAL_ERROR "${source} holds \"${found}\" more than once, so this build cannot tell which one to mend; "
+                             "make the searched text in ${CMAKE_CURRENT_FUNCTION_LIST_FILE} longer until it is unique.")
     endif()
 
     string (REPLACE "${found}" "${replacement}" text "${${text_var}}")
