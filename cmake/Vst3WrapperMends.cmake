@@ -22,9 +22,9 @@
 #    presets of the plug-in. The copy posts that restart to the message thread on every thread
 #    (vst3_wrapper/PostedComponentRestart.h), since JUCE's own restarter calls at once on the
 #    message thread, which the host's thread becomes while the plug-in's window is open.
-#    setComponentHandler, and terminate through it, drop or swap the handler only while no posted
-#    restart is being delivered, so a restart still pending when the host lets go of the
-#    controller is dropped, never sent to a released handler or a freed controller.
+#    setComponentHandler, and terminate through it before anything else, drop or swap the handler
+#    only while no posted restart is being delivered, so a restart still pending when the host
+#    lets go of the controller is dropped, never sent to a released handler or a freed controller.
 set (mended_root "${CMAKE_BINARY_DIR}/juce_mended")
 set (wrapper_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set (mended_dir "${mended_root}/juce_audio_plugin_client")
@@ -93,11 +93,23 @@ briskotane_mend_text (wrapper_text "${wrapper_source}"
         return postedRestart.withDeliveryHeldBack ([&] { return EditController::setComponentHandler (handler); });
     }
 ]=])
-# The handler goes first, through the override above. Not terminate as a whole under the lock:
-# it also disconnects the component, which waits for the message thread to be idle.
+# The handler goes first, through the override above, before terminate clears the controller's
+# processor: a restart being delivered never meets a half-terminated controller. Not terminate as
+# a whole under the lock: it also disconnects the component, which waits for the message thread
+# to be idle.
 briskotane_mend_text (wrapper_text "${wrapper_source}"
-    "        return EditController::terminate();"
-    "        setComponentHandler (nullptr);\n        return EditController::terminate();")
+    [=[    tresult PLUGIN_API terminate() override
+    {
+        if (auto* pluginInstance = getPluginInstance())
+            pluginInstance->removeListener (this);
+]=]
+    [=[    tresult PLUGIN_API terminate() override
+    {
+        setComponentHandler (nullptr);
+
+        if (auto* pluginInstance = getPluginInstance())
+            pluginInstance->removeListener (this);
+]=])
 briskotane_mend_text (wrapper_text "${wrapper_source}"
     "    ComponentRestarter componentRestarter { *this };"
     "    ComponentRestarter componentRestarter { *this };\n    PostedComponentRestart postedRestart { *this };")

@@ -15,14 +15,22 @@ namespace juce
     returned. JUCE's ComponentRestarter calls the host at once when it is already on the message
     thread, and on Linux the host's thread becomes the message thread while the plug-in's window
     is open: a host that holds a lock across setComponentState and takes it again in
-    restartComponent (Ardour 7.3) would wait for itself forever.
+    restartComponent (Ardour 7.3) would wait for itself forever. Without a window the restart
+    comes from the plug-in's own message thread instead, while the host's thread goes on.
 
     Requests made before the message runs reach the host as one restart. The message shares the
     pending state rather than pointing at this object, so a restart still pending when the
     controller goes finds nobody to tell. Delivery holds a lock that the controller also takes
-    while it drops or swaps its component handler: once terminate or setComponentHandler has
-    returned, the old handler hears nothing more, whichever thread the message runs on (without a
-    window on Linux, the plug-in's own message thread).
+    while it drops or swaps its component handler. What that guarantees, exactly: once terminate
+    or setComponentHandler has returned, the old handler hears no more of these posted restarts,
+    whichever thread delivers them. JUCE's own ComponentRestarter (latency and dirty restarts) and
+    its performEdit path are unchanged and read the handler without this lock.
+
+    restart never takes the delivery lock, and must not: a delivery holds it on the message
+    thread while it waits inside the host's restartComponent for the host's own lock, which the
+    host's thread may be holding across setComponentState, the very call that asks for the next
+    restart. Taking the lock there would make each thread wait for the other. restart only sets
+    bits and posts.
 
     A class of its own rather than a change to ComponentRestarter: JUCE's VST3 hosting, compiled
     into the same module, uses that class from the original header, and two different
