@@ -25,6 +25,10 @@
 #    setComponentHandler, and terminate through it before anything else, drop or swap the handler
 #    only while no posted restart is being delivered, so a restart still pending when the host
 #    lets go of the controller is dropped, never sent to a released handler or a freed controller.
+#    setComponentState also reports success (JUCE's answers the SDK base's kNotImplemented, though
+#    the values are synced): a host that re-reads every value itself when the call succeeds, and
+#    otherwise waits for the restart, keeps its old values meanwhile and writes a value it changed
+#    itself back over the state's (Ardour 7.3: a loaded preset does not take, or shows as modified).
 set (mended_root "${CMAKE_BINARY_DIR}/juce_mended")
 set (wrapper_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set (mended_dir "${mended_root}/juce_audio_plugin_client")
@@ -85,7 +89,9 @@ briskotane_mend_text (wrapper_text "${wrapper_source}"
 ]=]
     [=[        postedRestart.restart (Vst::kParamValuesChanged);
 
-        return Vst::EditController::setComponentState (stream);
+        // The controller's values are the processor's by now: the call did what it was asked.
+        // A host that re-reads the values itself when this succeeds has them before it returns.
+        return kResultOk;
     }
 
     tresult PLUGIN_API setComponentHandler (Vst::IComponentHandler* handler) override

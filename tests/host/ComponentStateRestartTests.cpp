@@ -4,11 +4,14 @@
 // the edit controller calls the host back while the host restores a state into it. A host that
 // holds a lock of its own across setComponentState, and takes it again in restartComponent (as
 // Debian 12's Ardour 7.3 does when it loads one of its own presets), waits for itself forever if
-// that call comes from inside.
+// that call comes from inside. A host that re-reads the values itself only when the call
+// succeeds (Ardour 7.3 again) keeps its old ones until the restart arrives, and meanwhile writes a
+// value it changed itself back over the state's.
 
 #include "kit/KitTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/smartpointer.h>
@@ -27,7 +30,9 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -135,14 +140,14 @@ namespace
         bool isDelivering() const { return delivering; }
         void releaseBegins() { releaseBegun = true; }
 
-        // Runs the host's setComponentState as the thread that holds the host's lock. (What it
-        // returns says nothing a host acts on: JUCE's controller answers kNotImplemented.)
-        void loadInto (Vst::IEditController& controller, IBStream& stream)
+        // Runs the host's setComponentState as the thread that holds the host's lock.
+        tresult loadInto (Vst::IEditController& controller, IBStream& stream)
         {
             stream.seek (0, IBStream::kIBSeekSet, nullptr);
             setLoadingThread (std::this_thread::get_id());
-            controller.setComponentState (&stream);
+            const auto result = controller.setComponentState (&stream);
             setLoadingThread ({});
+            return result;
         }
 
         std::vector<Restart> recorded() const
@@ -439,12 +444,28 @@ namespace
         }
 
         // A host's load of a saved state: the component first, then the edit controller, the
-        // latter as the thread that holds the host's lock.
-        void load (MemoryStream& stream)
+        // latter as the thread that holds the host's lock. Returns what setComponentState says.
+        tresult load (MemoryStream& stream)
         {
             stream.seek (0, IBStream::kIBSeekSet, nullptr);
             EXPECT_EQ (component->setState (&stream), kResultOk);
-            handler.loadInto (*controller, stream);
+            return handler.loadInto (*controller, stream);
+        }
+
+        // Every parameter's value as the controller reports it to the host.
+        std::map<Vst::ParamID, Vst::ParamValue> controllerValues() const
+        {
+            std::map<Vst::ParamID, Vst::ParamValue> values;
+
+            for (int32 i = 0; i < controller->getParameterCount(); ++i)
+            {
+                Vst::ParameterInfo info {};
+
+                if (controller->getParameterInfo (i, info) == kResultOk)
+                    values[info.id] = controller->getParamNormalized (info.id);
+            }
+
+            return values;
         }
 
         void disconnect()
@@ -465,6 +486,107 @@ namespace
         IPtr<Vst::IConnectionPoint> componentPoint, controllerPoint;
         bool ready = false;
     };
+
+    // The parameter values the processor itself holds in a component state, by parameter ID: the
+    // plain values of the setup in use (the state keeps setups A and B).
+    std::map<juce::String, juce::String> processorValuesIn (MemoryStream& state)
+    {
+        std::map<juce::String, juce::String> values;
+        const auto root = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        const auto* setup = root != nullptr ? root->getChildByName (root->getBoolAttribute ("isStateA") ? "STATE_A" : "STATE_B") : nullptr;
+        juce::MemoryBlock snapshot;
+
+        if (setup == nullptr || ! snapshot.fromBase64Encoding (setup->getAllSubText()))
+            return values;
+
+        if (const auto tree = juce::AudioProcessor::getXmlFromBinary (snapshot.getData(), (int) snapshot.getSize()))
+            for (const auto* parameter : tree->getChildWithTagNameIterator ("PARAM"))
+                values[parameter->getStringAttribute ("id")] = parameter->getStringAttribute ("value");
+
+        return values;
+    }
+
+    // A host that keeps its own copy of every value and works from it, as Ardour 7.3 does. After
+    // a state load it refreshes the copy from the controller at once when setComponentState
+    // succeeded, and otherwise only once the plug-in reports kParamValuesChanged. A value the host
+    // changes through its own control goes into the copy (Ardour also queues it for the
+    // processor's next block; no block runs here) and reaches the controller only when the host
+    // next reads it, from the copy. A change the plug-in reports through performEdit goes into
+    // the copy. Attached once the plug-in's window is open: from then on everything runs on the
+    // test's thread, the plug-in's message thread.
+    struct ShadowingHost : RecordingHandler
+    {
+        using Values = std::map<Vst::ParamID, Vst::ParamValue>;
+
+        void attach (Instance& instanceIn)
+        {
+            copy = instanceIn.controllerValues();
+            instance = &instanceIn;
+        }
+
+        tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override
+        {
+            copy[id] = value;
+            return kResultOk;
+        }
+
+        tresult PLUGIN_API restartComponent (int32 flags) override
+        {
+            const auto result = RecordingHandler::restartComponent (flags);
+
+            if (auto* attached = instance.load(); attached != nullptr && (flags & Vst::kParamValuesChanged) != 0)
+                copy = attached->controllerValues();
+
+            return result;
+        }
+
+        // The host's own control of a parameter.
+        void set (Vst::ParamID id, Vst::ParamValue value)
+        {
+            copy[id] = value;
+            toController.insert (id);
+        }
+
+        Vst::ParamValue read (Vst::ParamID id)
+        {
+            if (toController.erase (id) != 0)
+                instance.load()->controller->setParamNormalized (id, copy[id]);
+
+            return copy[id];
+        }
+
+        // What the host does for its controls and automation lanes from time to time.
+        void readAll()
+        {
+            for (const auto& entry : copy)
+                read (entry.first);
+        }
+
+        tresult load (MemoryStream& state)
+        {
+            const auto result = instance.load()->load (state);
+
+            if (result == kResultOk)
+                copy = instance.load()->controllerValues();
+
+            return result;
+        }
+
+        Values copy;
+
+    private:
+        std::atomic<Instance*> instance { nullptr };
+        std::set<Vst::ParamID> toController;
+    };
+
+    // Normalised values alike to a float's precision: the processor keeps floats, the host doubles.
+    void expectSameValues (const ShadowingHost::Values& actual, const ShadowingHost::Values& expected, const char* what)
+    {
+        ASSERT_EQ (actual.size(), expected.size()) << what;
+
+        for (const auto& [id, value] : expected)
+            EXPECT_NEAR (actual.at (id), value, 1.0e-6) << what << ", parameter " << id;
+    }
 
     // The plug-in's window, open in a desktop window of the test's own through the run-loop frame.
     class OpenWindow
@@ -597,7 +719,11 @@ TEST_F (ComponentStateRestart, ReachesTheHostOnlyAfterSetComponentStateHasReturn
         const auto before = handler.recorded().size();
         const auto valueRestartsBefore = handler.count (Vst::kParamValuesChanged);
 
-        instance->load (*preset);
+        // The load succeeds, and the controller holds the preset's values by the time it returns.
+        EXPECT_EQ (instance->load (*preset), kResultOk);
+
+        for (const auto& [title, value] : saved)
+            EXPECT_NEAR (instance->controller->getParamNormalized (instance->parameterId (title)), value, 1.0e-6) << title << " as setComponentState returns";
 
         for (const auto& r : handler.recorded())
             EXPECT_FALSE (r.insideSetComponentState) << "restartComponent (" << r.flags << ") came from inside setComponentState";
@@ -708,4 +834,51 @@ TEST_F (ComponentStateRestart, BeingDeliveredWhenTheHostReleasesTheControllerHol
         EXPECT_FALSE (restarts[0].afterRelease) << "the handler was let go of while its restartComponent ran";
         EXPECT_EQ (handler.referencesHeldElsewhere(), 0u);
     }
+}
+
+TEST_F (ComponentStateRestart, AHostThatReReadsTheValuesWhenTheLoadSucceedsKeepsThePresetsAndSeesItUnmodified)
+{
+    // Ardour 7.3 loading one of its own presets of the plug-in, with the plug-in's window open:
+    // this thread is the plug-in's message thread, so the restart the load posts cannot arrive
+    // before the host reads its values again.
+    ShadowingHost daw;
+    RecordingHandler probeHandler;
+    const auto instance = create (daw);
+    const auto probe = create (probeHandler);
+    ASSERT_TRUE (instance->ready && probe->ready);
+    const OpenWindow window (*instance, frame);
+    ASSERT_TRUE (window.isOpen());
+    daw.attach (*instance);
+
+    const auto drive = instance->parameterId ("Drive");
+    const auto mode = instance->parameterId ("Mode");
+
+    // Drive set through the host's own control, and the preset saved.
+    daw.set (drive, 0.7);
+    daw.read (drive);
+    const auto preset = instance->savedState();
+    const auto presetValues = instance->controllerValues();
+
+    // Then Drive set again through the host, and Mode turned in the plug-in's window, which sets
+    // the controller's value and tells the host, as a knob does.
+    daw.set (drive, 0.1);
+    instance->controller->setParamNormalized (mode, 4.0 / 9.0);
+    daw.performEdit (mode, 4.0 / 9.0);
+    ASSERT_TRUE (drainPluginMessages (*probe));
+
+    // The preset loaded, and every value read before the message loop runs again.
+    const auto valueRestartsBefore = daw.count (Vst::kParamValuesChanged);
+    EXPECT_EQ (daw.load (*preset), kResultOk);
+    daw.readAll();
+
+    expectSameValues (instance->controllerValues(), presetValues, "the controller");
+    expectSameValues (daw.copy, presetValues, "the host's copy");
+    EXPECT_EQ (processorValuesIn (*instance->savedState()), processorValuesIn (*preset)) << "the processor";
+
+    // The restart that comes later finds the host's copy already up to date: nothing in it
+    // changes, so the host does not mark the preset it just loaded as modified.
+    const auto afterLoad = daw.copy;
+    EXPECT_TRUE (runUntil ([&] { return daw.count (Vst::kParamValuesChanged) > valueRestartsBefore; }));
+    ASSERT_TRUE (drainPluginMessages (*probe));
+    EXPECT_EQ (daw.copy, afterLoad);
 }
