@@ -715,15 +715,19 @@ TEST_F (ComponentStateRestart, ReachesTheHostOnlyAfterSetComponentStateHasReturn
         for (const auto& [title, value] : saved)
             instance->controller->setParamNormalized (instance->parameterId (title), 1.0 - value);
 
+        const auto expectPresetValues = [&] (const char* when)
+        {
+            for (const auto& [title, value] : saved)
+                EXPECT_NEAR (instance->controller->getParamNormalized (instance->parameterId (title)), value, 1.0e-6) << title << ' ' << when;
+        };
+
         ASSERT_TRUE (drainPluginMessages (*probe));
         const auto before = handler.recorded().size();
         const auto valueRestartsBefore = handler.count (Vst::kParamValuesChanged);
 
         // The load succeeds, and the controller holds the preset's values by the time it returns.
         EXPECT_EQ (instance->load (*preset), kResultOk);
-
-        for (const auto& [title, value] : saved)
-            EXPECT_NEAR (instance->controller->getParamNormalized (instance->parameterId (title)), value, 1.0e-6) << title << " as setComponentState returns";
+        expectPresetValues ("as setComponentState returns");
 
         for (const auto& r : handler.recorded())
             EXPECT_FALSE (r.insideSetComponentState) << "restartComponent (" << r.flags << ") came from inside setComponentState";
@@ -748,9 +752,8 @@ TEST_F (ComponentStateRestart, ReachesTheHostOnlyAfterSetComponentStateHasReturn
             }
         }
 
-        // What the host reads back once told the values changed: the preset's.
-        for (const auto& [title, value] : saved)
-            EXPECT_NEAR (instance->controller->getParamNormalized (instance->parameterId (title)), value, 1.0e-6) << title;
+        // What the host reads back once told the values changed: still the preset's.
+        expectPresetValues ("once the restart has been handled");
 
         window = nullptr;
     }
