@@ -313,18 +313,43 @@ TEST (DialogHost, CentresItsContentAndPaintsTheScrim)
 
 TEST (DialogHost, FadesInOverAboutAHundredAndFiftyMilliseconds)
 {
-    auto host = OzvDialog::makeEmbeddedDialogHost (new juce::Component(), {});
-    const auto start = juce::Time::getMillisecondCounter();
+    // The fade follows the clock, so a turn of the message loop that stalls for longer than the
+    // whole fade (the first turns of a fresh process can, and any turn in a slow build) rightly
+    // takes it to the end in one step. The host is therefore looked at after every turn, timed
+    // from just before it is made (its fade's clock starts inside), and when a stall left no look
+    // in the middle of the fade, a new host is watched again.
+    struct Look { juce::uint32 sinceMade; float alpha; };
+    bool seenMidway = false;
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (70);
-    EXPECT_GT (host->getAlpha(), 0.0f);
-    EXPECT_LT (host->getAlpha(), 1.0f);
+    for (int attempt = 0; attempt < 10 && ! seenMidway; ++attempt)
+    {
+        const auto made = juce::Time::getMillisecondCounter();
+        auto host = OzvDialog::makeEmbeddedDialogHost (new juce::Component(), {});
+        std::vector<Look> looks;
 
-    while (host->isFadingIn() && juce::Time::getMillisecondCounter() - start < 2000)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        while (host->isFadingIn() && juce::Time::getMillisecondCounter() - made < 5000)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            looks.push_back ({ juce::Time::getMillisecondCounter() - made, host->getAlpha() });
+        }
 
-    EXPECT_EQ (host->getAlpha(), 1.0f);
-    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 140u);
+        ASSERT_FALSE (host->isFadingIn()) << "the fade ends";
+        ASSERT_EQ (host->getAlpha(), 1.0f);
+
+        for (const auto& look : looks)
+        {
+            // A component keeps its opacity in 1/255 steps, so the curve's last few milliseconds
+            // (from about 147 ms on) already read as fully opaque.
+            if (look.sinceMade < 140)
+            {
+                EXPECT_LT (look.alpha, 1.0f) << "fully opaque " << look.sinceMade << " ms after it was made";
+            }
+
+            seenMidway = seenMidway || (look.alpha > 0.0f && look.alpha < 1.0f);
+        }
+    }
+
+    EXPECT_TRUE (seenMidway) << "it passes through the opacities between, rather than appearing in one step";
 }
 
 TEST (DialogHost, KeysGiveTheirResultAndNeverPassThrough)
