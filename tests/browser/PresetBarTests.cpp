@@ -284,17 +284,19 @@ TEST (PresetBrowser, FreshHomeOpensUnderTheHeaderAndFoldsInPlace)
 TEST (PresetBrowser, AFolderClickedWhileTheBrowserFadesInFoldsItToo)
 {
     // The fade-in moves the box to where it stood when the fade began; a fold made meanwhile must
-    // not be undone by it.
+    // not be undone by it. The click comes before the message loop runs again after the browser
+    // opens, so the fade is surely still running however long the first paint of the browser
+    // takes; its end is waited for rather than timed.
     Window w;
     w.editor->showPresetBrowser();
-    pump (5);
 
+    auto& animator = juce::Desktop::getInstance().getAnimator();
     auto* content = w.browserContent();
     ASSERT_NE (content, nullptr);
-    ASSERT_TRUE (juce::Desktop::getInstance().getAnimator().isAnimating (w.browser()));
+    ASSERT_TRUE (animator.isAnimating (w.browser()));
     content->listBoxItemClicked (0, KitTestSupport::mouseEvent (content->getList(), { 10.0f, 10.0f }, KitTestSupport::leftButton()));
-    w.settle();
 
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return w.browser() == nullptr || ! animator.isAnimating (w.browser()); }, 5000));
     ASSERT_NE (w.browser(), nullptr);
     EXPECT_EQ (w.browser()->getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
     EXPECT_EQ (w.browser()->getAlpha(), 1.0f);
