@@ -408,7 +408,7 @@ TEST (EditorWindow, ClosingOneWindowLetsAnotherFinishItsFade)
     MessageLoop::pump (30);
     firstWindow.close();
 
-    EXPECT_TRUE (secondWindow.waitForPicture ([&] (const juce::Image& shot) { return changedShare (open, shot, Controls::drawer) < 0.02f; }, 3000))
+    EXPECT_TRUE (secondWindow.waitForPicture ([&] (const juce::Image& shot) { return changedShare (open, shot, Controls::drawer) < 0.02f; }))
         << "the drawer stopped half faded";
     secondWindow.capturePluginArea ("fade-after-other-closed");
 }

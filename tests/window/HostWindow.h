@@ -53,8 +53,11 @@ public:
 
     // Runs the loop until the plug-in's area of the screen passes the check; false when the
     // timeout passes first. Use it for everything a fade or a repaint brings: on a busy machine
-    // the plug-in's timers run late.
-    bool waitForPicture (const std::function<bool (const juce::Image&)>& check, int timeoutMs = 5000) const;
+    // the plug-in's timers run late, and a fade that steps once per timer tick (the bypass dim)
+    // waits for a whole repaint of the window at every step, which takes seconds in all in a
+    // sanitizer build beside other tests.
+    bool waitForPicture (const std::function<bool (const juce::Image&)>& check,
+                         int timeoutMs = HostedPlugin::defaultTimeoutMs) const;
 
     // The plug-in's area once the watched part (editor coordinates) has stopped changing: two
     // pictures 150 ms apart agree. An invalid image when it never settles within the timeout.
