@@ -18,17 +18,7 @@ namespace DialogTestSupport
     // Runs the loop until the condition holds; false when two seconds pass first.
     inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
     {
-        const auto start = juce::Time::getMillisecondCounter();
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() - start > (juce::uint32) timeoutMs)
-                return false;
-
-            EditorTestSupport::pump (5);
-        }
-
-        return true;
+        return TestHelpers::pumpUntil (condition, timeoutMs);
     }
 
     // The dialog the window shows, if any.

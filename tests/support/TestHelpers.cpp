@@ -49,16 +49,21 @@ namespace TestHelpers
 
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+        const auto start = juce::Time::getMillisecondCounter();
 
-        while (! condition())
+        for (;;)
         {
-            if (juce::Time::getMillisecondCounter() > end)
+            const auto checkStart = juce::Time::getMillisecondCounter();
+
+            if (condition())
+                return true;
+
+            const auto now = juce::Time::getMillisecondCounter();
+
+            if (now - start > static_cast<juce::uint32> (timeoutMs))
                 return false;
 
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::jmax (5, static_cast<int> (now - checkStart)));
         }
-
-        return true;
     }
 } // namespace TestHelpers

@@ -20,6 +20,9 @@ namespace TestHelpers
                     const std::function<void (juce::AudioBuffer<float>&, int blockIndex)>& source,
                     const std::function<void (const juce::AudioBuffer<float>&, int blockIndex)>& inspect = {});
 
-    // Pumps the message loop until condition holds or the timeout passes.
+    // Pumps the message loop until condition holds or the timeout passes. Between two checks the
+    // loop runs at least as long as the last check took: a slow check (a screen grab takes over
+    // 100 ms in a sanitizer build) would otherwise leave the timers, fades and repaints a few
+    // milliseconds in every hundred, and a fade would seem to stall.
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs);
 } // namespace TestHelpers
