@@ -1,5 +1,6 @@
 #include "KitTestSupport.h"
 
+#include "support/TestHelpers.h"
 #include "ui/kit/ConfirmContent.h"
 #include "ui/kit/DialogTextWidth.h"
 #include "ui/kit/EmbeddedDialogHost.h"
@@ -327,13 +328,11 @@ TEST (DialogHost, FadesInOverAboutAHundredAndFiftyMilliseconds)
         auto host = OzvDialog::makeEmbeddedDialogHost (new juce::Component(), {});
         std::vector<Look> looks;
 
-        while (host->isFadingIn() && juce::Time::getMillisecondCounter() - made < 5000)
+        ASSERT_TRUE (TestHelpers::pumpUntil ([&]
         {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
             looks.push_back ({ juce::Time::getMillisecondCounter() - made, host->getAlpha() });
-        }
-
-        ASSERT_FALSE (host->isFadingIn()) << "the fade ends";
+            return ! host->isFadingIn();
+        }, 5000)) << "the fade ends";
         ASSERT_EQ (host->getAlpha(), 1.0f);
 
         for (const auto& look : looks)
