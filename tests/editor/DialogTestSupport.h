@@ -15,8 +15,8 @@
 
 namespace DialogTestSupport
 {
-    // Runs the loop until the condition holds; false when two seconds pass first.
-    inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+    // Runs the loop until the condition holds; false when the timeout passes first.
+    inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = TestHelpers::patientTimeoutMs)
     {
         return TestHelpers::pumpUntil (condition, timeoutMs);
     }

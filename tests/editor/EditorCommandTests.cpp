@@ -57,37 +57,37 @@ TEST (EditorButtons, ModeButtonsCycleAndToggleTheirParametersAsOneGestureEach)
 
     for (int i = 0; i < 4; ++i)
     {
-        click (e.limiterModeButton, 30);
+        click (e.limiterModeButton);
         EXPECT_EQ (juce::roundToInt (plain (*p, "SafeLimiterMode")), (i + 1) % 3);
         EXPECT_EQ (e.limiterModeButton.getButtonText(), limiterTexts[i]);
         EXPECT_EQ ((int) e.limiterModeButton.getProperties()["modeIndex"], (i + 1) % 3);
     }
 
     const bool dualMonoBefore = plain (*p, "DualMono") > 0.5f;
-    click (e.channelModeButton, 30);
+    click (e.channelModeButton);
     EXPECT_NE (plain (*p, "DualMono") > 0.5f, dualMonoBefore);
     EXPECT_EQ (e.channelModeButton.getButtonText(), dualMonoBefore ? "STEREO" : "DUAL MONO");
 
     const bool postBefore = plain (*p, "MSPostClip") > 0.5f;
-    click (e.msPositionButton, 30);
+    click (e.msPositionButton);
     EXPECT_EQ (e.msPositionButton.getButtonText(), postBefore ? "M/S: PRE" : "M/S: POST");
 
     // Delta is the processor's own switch, not a parameter.
-    click (e.deltaButton, 30);
+    click (e.deltaButton);
     EXPECT_TRUE (p->deltaEnabled.load());
     EXPECT_EQ (e.deltaButton.getButtonText(), "DELTA: ON");
-    click (e.deltaButton, 30);
+    click (e.deltaButton);
     EXPECT_FALSE (p->deltaEnabled.load());
     EXPECT_EQ (e.deltaButton.getButtonText(), "DELTA: OFF");
 
-    click (e.shortcutsButton, 30);
+    click (e.shortcutsButton);
     EXPECT_FALSE (p->uiShortcutsEnabled.load());
     EXPECT_FALSE (e.shortcutsButton.getToggleState());
-    click (e.shortcutsButton, 30);
+    click (e.shortcutsButton);
     EXPECT_TRUE (p->uiShortcutsEnabled.load());
 
     // A header click blinks the clicked button.
-    click (e.limiterModeButton, 30);
+    click (e.limiterModeButton);
     EXPECT_EQ (e.clickFlash.getParentComponent(), &e.headerDrawer);
     EXPECT_EQ (e.clickFlash.getBounds(), e.limiterModeButton.getBounds());
 }
@@ -101,13 +101,13 @@ TEST (EditorButtons, TheOversamplingButtonRestsForHalfASecondAfterAClick)
     pump (150);
 
     const auto start = juce::Time::getMillisecondCounter();
-    click (e.oversamplingButton, 30);
+    click (e.oversamplingButton);
     EXPECT_EQ (juce::roundToInt (plain (*p, "Oversampling")), 1);
     EXPECT_EQ (e.oversamplingButton.getButtonText(), "HQ");
     EXPECT_FALSE (e.oversamplingButton.isEnabled());
 
     // A second click while it rests does nothing.
-    click (e.oversamplingButton, 30);
+    click (e.oversamplingButton);
     EXPECT_EQ (juce::roundToInt (plain (*p, "Oversampling")), 1);
 
     ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.oversamplingButton.isEnabled(); }, 1500));
@@ -115,8 +115,8 @@ TEST (EditorButtons, TheOversamplingButtonRestsForHalfASecondAfterAClick)
     EXPECT_GE (rested, 500u);
     EXPECT_LE (rested, 1000u);   // 600 ms plus slack for a busy machine
 
-    click (e.oversamplingButton, 30);
-    click (e.oversamplingButton, 30);   // still resting
+    click (e.oversamplingButton);
+    click (e.oversamplingButton);   // still resting
     EXPECT_EQ (e.oversamplingButton.getButtonText(), "ULTRA");
 }
 

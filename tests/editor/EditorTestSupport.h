@@ -6,6 +6,9 @@
 #include "support/TestHelpers.h"
 #include "ui/editor/BriskotaneAudioProcessorEditor.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,11 +57,20 @@ namespace EditorTestSupport
     }
 
     // A click as the user makes it: through the button's own click message, which a disabled
-    // button ignores, then a little time for what the click posts.
-    inline void click (juce::Button& button, int settleMs = 20)
+    // button ignores. The click has been handled when this returns; when it starts something
+    // that ends later (a posted update, a fade, a timer), until says what must hold then, and
+    // the loop runs until it does. False when the click or that never came.
+    inline bool click (juce::Button& button, const std::function<bool()>& until = {})
     {
         button.triggerClick();
-        pump (settleMs);
+
+        if (! TestHelpers::flushMessages())
+        {
+            ADD_FAILURE() << "the click on " << button.getName() << " was never handled";
+            return false;
+        }
+
+        return ! until || TestHelpers::pumpUntil (until);
     }
 
     // Writes a gallery picture, replacing the one an earlier run left.
@@ -81,14 +93,16 @@ namespace EditorTestSupport
             editor->addToDesktop (0);
             editor->setVisible (true);
             editor->toFront (true);
-            TestHelpers::pumpUntil ([this] { return editor->hasKeyboardFocus (true); }, 2000);
-            pump (20);
+            if (! TestHelpers::pumpUntil ([this] { return editor->hasKeyboardFocus (true); }))
+                ADD_FAILURE() << "the window never took the keyboard focus";
+
+            TestHelpers::flushMessages();
         }
 
         ~FocusedWindow()
         {
             editor.reset();
-            pump (20);
+            TestHelpers::flushMessages();
         }
 
         float value (const char* id) const { return processor->valueTreeState.getParameter (id)->getValue(); }

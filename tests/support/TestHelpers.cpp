@@ -1,6 +1,8 @@
 #include "TestHelpers.h"
 
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace TestHelpers
 {
@@ -65,5 +67,14 @@ namespace TestHelpers
 
             juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::jmax (5, static_cast<int> (now - checkStart)));
         }
+    }
+
+    bool flushMessages (int timeoutMs)
+    {
+        // The queue is handled in the order it was posted, so once this marker has run, so has
+        // everything before it.
+        auto handled = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([handled] { handled->store (true); });
+        return pumpUntil ([handled] { return handled->load(); }, timeoutMs);
     }
 } // namespace TestHelpers

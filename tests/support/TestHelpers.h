@@ -20,9 +20,20 @@ namespace TestHelpers
                     const std::function<void (juce::AudioBuffer<float>&, int blockIndex)>& source,
                     const std::function<void (const juce::AudioBuffer<float>&, int blockIndex)>& inspect = {});
 
+    // How long a wait for something the interface does may take before the test fails. Generous:
+    // one turn of the message loop can stall for seconds in a sanitizer build on a busy machine,
+    // and a wait that succeeds ends as soon as its condition holds, so only a failure pays it.
+    constexpr int patientTimeoutMs = 15000;
+
     // Pumps the message loop until condition holds or the timeout passes. Between two checks the
     // loop runs at least as long as the last check took: a slow check (a screen grab takes over
     // 100 ms in a sanitizer build) would otherwise leave the timers, fades and repaints a few
     // milliseconds in every hundred, and a fade would seem to stall.
-    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs);
+    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = patientTimeoutMs);
+
+    // Runs the message loop until every message posted before the call has been handled (a
+    // button's click message, a posted update, a call made with callAsync); false when the
+    // timeout passes first. What those messages post in turn, and what waits for a timer, may
+    // still be to come: wait for that by its own condition.
+    bool flushMessages (int timeoutMs = patientTimeoutMs);
 } // namespace TestHelpers
