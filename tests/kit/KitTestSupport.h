@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestHelpers.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <dlfcn.h>
@@ -51,6 +53,30 @@ namespace KitTestSupport
                     return false;
 
         return true;
+    }
+
+    // Puts the window on the (virtual) screen in front and waits until target holds the keyboard
+    // focus, asking for it again on every turn: the X server hands a new window the focus some
+    // turns of the message loop after it appears, and a stalled loop makes that late, never
+    // wrong. False when the focus never came.
+    inline bool showWithKeyboardFocus (juce::Component& window, juce::Component& target)
+    {
+        if (! window.isOnDesktop())
+        {
+            window.addToDesktop (0);
+            window.setVisible (true);
+        }
+
+        window.toFront (true);
+
+        return TestHelpers::pumpUntil ([&target]
+        {
+            if (target.hasKeyboardFocus (false))
+                return true;
+
+            target.grabKeyboardFocus();
+            return target.hasKeyboardFocus (false);
+        });
     }
 
     // A bare Xvfb has no window manager, so atoms such as WM_PROTOCOLS do not exist yet and JUCE,

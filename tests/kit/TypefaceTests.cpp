@@ -141,20 +141,7 @@ TEST (OzvDialogLookAndFeel, TextFieldShowsItsWhiteRingOnlyWhileFocused)
 
     EXPECT_TRUE (KitTestSupport::isFullyTransparent (outlineImage()));
 
-    window.addToDesktop (0);
-    window.setVisible (true);
-    window.toFront (true);
-    field.grabKeyboardFocus();
-
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
-
-    while (! field.hasKeyboardFocus (true) && juce::Time::getMillisecondCounter() < end)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        field.grabKeyboardFocus();
-    }
-
-    ASSERT_TRUE (field.hasKeyboardFocus (true));
+    ASSERT_TRUE (KitTestSupport::showWithKeyboardFocus (window, field)) << "the field takes the focus";
 
     const auto focused = outlineImage();
     EXPECT_EQ (focused.getPixelAt (90, 0).getAlpha(), 255);
