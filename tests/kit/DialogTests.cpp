@@ -136,27 +136,6 @@ namespace
             });
     }
 
-    // A window on the (virtual) screen with the keyboard focus, so keys travel as a user's do.
-    bool putOnScreenWithFocus (juce::Component& window, juce::Component& focusTarget)
-    {
-        if (! window.isOnDesktop())
-        {
-            window.addToDesktop (0);
-            window.setVisible (true);
-        }
-
-        window.toFront (true);
-        const auto end = juce::Time::getMillisecondCounter() + 3000;
-
-        while (! focusTarget.hasKeyboardFocus (false) && juce::Time::getMillisecondCounter() < end)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            focusTarget.grabKeyboardFocus();
-        }
-
-        return focusTarget.hasKeyboardFocus (false);
-    }
-
     bool pressKey (juce::Component& window, const juce::KeyPress& key)
     {
         auto* peer = window.getPeer();
@@ -271,7 +250,7 @@ TEST (DialogContents, PresetNamePromptLayoutAndField)
     content.editor.onReturnPressed = nullptr;
     content.editor.onReturnKey = [&] { ++plainReturns; };
     content.editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (TestHelpers::flushMessages()) << "the field's posted Return is handled";
     EXPECT_EQ (plainReturns, 1);
 }
 
@@ -332,7 +311,7 @@ TEST (DialogHost, FadesInOverAboutAHundredAndFiftyMilliseconds)
         {
             looks.push_back ({ juce::Time::getMillisecondCounter() - made, host->getAlpha() });
             return ! host->isFadingIn();
-        }, 5000)) << "the fade ends";
+        })) << "the fade ends";
         ASSERT_EQ (host->getAlpha(), 1.0f);
 
         for (const auto& look : looks)
@@ -449,7 +428,7 @@ TEST (ShowEmbeddedDialog, EachWayOfAnsweringGivesOneResultAndRemovesTheDialog)
                    &window.topContent<ConfirmContent>()->dialogLookAndFeel) << "the content wears the dialog look";
 
         c.answer (window);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_TRUE (TestHelpers::flushMessages()) << c.name << ": what the answer posted is handled";
 
         EXPECT_EQ (outcome.results, std::vector<int> { c.expected }) << c.name;
         EXPECT_TRUE (window.hosts.empty()) << c.name;
@@ -504,7 +483,7 @@ TEST (ShowEmbeddedDialog, AResultMayOpenTheNextDialog)
         });
 
     window.topContent<ConfirmContent>()->okButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (TestHelpers::flushMessages()) << "the click is handled";
 
     ASSERT_EQ (window.hosts.size(), 1u);
     EXPECT_EQ (window.topContent<ConfirmContent>()->okButton.getButtonText(), "OK");
@@ -538,7 +517,7 @@ TEST (ShowEmbeddedDialog, TheNamePromptAnswersWithTheTextAsTyped)
         content->editor.setText (c.typed, true);
 
         c.answer (*content);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_TRUE (TestHelpers::flushMessages()) << c.name << ": what the answer posted is handled";
 
         EXPECT_EQ (outcome.results, std::vector<int> { c.expected }) << c.name;
         EXPECT_EQ (outcome.text, c.typed) << c.name << ": spaces kept, nothing cleaned here";
@@ -549,13 +528,13 @@ TEST (ShowEmbeddedDialog, TheNamePromptAnswersWithTheTextAsTyped)
 TEST (ShowEmbeddedDialog, KeysTravelAsAUsersDo)
 {
     FakeWindow window;
-    ASSERT_TRUE (putOnScreenWithFocus (window, window));
+    ASSERT_TRUE (KitTestSupport::showWithKeyboardFocus (window, window));
 
     // A confirmation has the focus; Return confirms, and a letter never reaches the window.
     {
         Outcome outcome;
         openConfirm (window, outcome);
-        ASSERT_TRUE (putOnScreenWithFocus (window, *window.topHost()));
+        ASSERT_TRUE (KitTestSupport::showWithKeyboardFocus (window, *window.topHost()));
 
         EXPECT_TRUE (pressKey (window, juce::KeyPress ('b', juce::ModifierKeys(), 'b')));
         EXPECT_TRUE (pressKey (window, juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
@@ -568,7 +547,7 @@ TEST (ShowEmbeddedDialog, KeysTravelAsAUsersDo)
     }
 
     // With the window's own focus back, its keys work again.
-    ASSERT_TRUE (putOnScreenWithFocus (window, window));
+    ASSERT_TRUE (KitTestSupport::showWithKeyboardFocus (window, window));
     pressKey (window, juce::KeyPress ('b', juce::ModifierKeys(), 'b'));
     EXPECT_EQ (window.keysReachingWindow.size(), 1);
 
@@ -578,7 +557,7 @@ TEST (ShowEmbeddedDialog, KeysTravelAsAUsersDo)
         Outcome outcome;
         openName (window, outcome);
         auto* content = window.topContent<PresetNameContent>();
-        ASSERT_TRUE (putOnScreenWithFocus (window, content->editor));
+        ASSERT_TRUE (KitTestSupport::showWithKeyboardFocus (window, content->editor));
         content->editor.selectAll();
 
         for (auto ch : juce::String ("Bass"))
