@@ -4,6 +4,7 @@
 #include "KitTestSupport.h"
 
 #include "processor/BriskotaneAudioProcessor.h"
+#include "support/TestHelpers.h"
 #include "ui/kit/BarButton.h"
 #include "ui/kit/ConfirmContent.h"
 #include "ui/kit/EmbeddedDialogHost.h"
@@ -431,7 +432,8 @@ TEST (KitGallery, EveryWidgetInItsStates)
         if (auto* capsule = mid.getInputCapsule())
         {
             capsule->getEditor().setText ("-4,5", false);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (120);
+            EXPECT_TRUE (TestHelpers::pumpUntil ([capsule] { return capsule->getState() == InlineInputCapsule::openState; }))
+                << "the entry capsule fades in";
         }
         gallery.place (host, 548, 508);
         gallery.caption ("TYPED", { 548, 632, 120, 14 }, mutedInk);
@@ -602,8 +604,10 @@ TEST (KitGallery, EveryWidgetInItsStates)
         OzvDialog::OzvStateMenu menu ("Copy A to B", false, nullptr, nullptr, nullptr, nullptr, nullptr);
         menu.setSize (210, 4 * 32);
         if (auto* copy = dynamic_cast<BarButton*> (&menu.getItem (1)))
+        {
             copy->animateHighlightTo (1.0f);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+            EXPECT_TRUE (TestHelpers::pumpUntil ([copy] { return ! copy->isAnimating(); })) << "the highlight eases in";
+        }
         gallery.place (menu, 720, 876);
         gallery.caption ("PASTE DISABLED, COPY HOVERED", { 940, 934, 280, 14 }, mutedInk, juce::Justification::centredLeft, 8.5f);
     }
@@ -670,7 +674,8 @@ TEST (KitGallery, EveryWidgetInItsStates)
                     {
                         auto* confirm = dynamic_cast<OzvDialog::ConfirmContent*> (host.getContent());
                         confirm->okButton.animateHighlightTo (1.0f);
-                        juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+                        EXPECT_TRUE (TestHelpers::pumpUntil ([confirm] { return ! confirm->okButton.isAnimating(); }))
+                            << "the highlight eases in";
                     });
 
         showDialog (new OzvDialog::PresetNameContent ("Save Preset", "Enter a name for the new preset", "My Preset"),
@@ -678,19 +683,11 @@ TEST (KitGallery, EveryWidgetInItsStates)
                     [] (OzvDialog::EmbeddedDialogHost& host)
                     {
                         auto* prompt = dynamic_cast<OzvDialog::PresetNameContent*> (host.getContent());
-                        host.addToDesktop (0);
-                        host.setVisible (true);
-                        host.toFront (true);
-                        const auto end = juce::Time::getMillisecondCounter() + 3000;
-
-                        while (! prompt->editor.hasKeyboardFocus (false) && juce::Time::getMillisecondCounter() < end)
-                        {
-                            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-                            prompt->editor.grabKeyboardFocus();
-                        }
-
+                        EXPECT_TRUE (KitTestSupport::showWithKeyboardFocus (host, prompt->editor)) << "the name field takes the focus";
                         prompt->editor.setHighlightedRegion ({ 0, prompt->editor.getTotalNumChars() });
-                        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+                        // What the change of focus posted is handled before the picture.
+                        EXPECT_TRUE (TestHelpers::flushMessages());
                     });
 
         showDialog (new OzvDialog::ConfirmContent ("Delete Preset", "Factory presets cannot be deleted.", "OK", ""),
