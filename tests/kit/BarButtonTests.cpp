@@ -1,5 +1,6 @@
 #include "KitTestSupport.h"
 
+#include "support/TestHelpers.h"
 #include "ui/kit/BarButton.h"
 #include "ui/kit/EmbeddedTypefaces.h"
 
@@ -218,7 +219,10 @@ TEST (BarButton, KeysNeverClick)
 
     EXPECT_FALSE (button.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_FALSE (button.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+    // A button clicks through a posted message: once everything posted has been handled, a
+    // click a key had started would have come.
+    ASSERT_TRUE (TestHelpers::flushMessages());
     EXPECT_EQ (clicks, 0);
 }
 
