@@ -256,7 +256,7 @@ TEST_F (CaptionFixture, CapsuleCommitAppliesTheTypedValueOnce)
     EXPECT_EQ (slider.getCaptionPhase(), InteractiveSlider::ValueFadingIn);
 
     // It fades out and deletes itself; the slider forgets it.
-    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return slider.getInputCapsule() == nullptr; }, 2000));
+    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return slider.getInputCapsule() == nullptr; }));
     EXPECT_EQ (host.getNumChildComponents(), 2);
 
     // The flash then runs its usual course back to the caption's own text.
@@ -284,7 +284,7 @@ TEST_F (CaptionFixture, CapsuleCancelLeavesTheValueAndFadesTheCaptionBack)
         {
             // The field posts its Escape to itself, as it does for a real key.
             capsule->getEditor().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            ASSERT_TRUE (TestHelpers::flushMessages()) << "the posted Escape is handled";
         }
 
         EXPECT_DOUBLE_EQ (slider.getValue(), 25.0);
@@ -293,7 +293,7 @@ TEST_F (CaptionFixture, CapsuleCancelLeavesTheValueAndFadesTheCaptionBack)
         slider.step (50);
         EXPECT_FLOAT_EQ (caption.getAlpha(), 1.0f);
 
-        EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return slider.getInputCapsule() == nullptr; }, 2000));
+        EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return slider.getInputCapsule() == nullptr; }));
     }
 }
 
@@ -333,7 +333,7 @@ TEST (InteractiveSliderOverlay, ReturnAppliesEscapeKeepsAndTheReadOutFades)
         EXPECT_TRUE (field->getText().isEmpty());
         field->setText (c.typed, false);
         field->keyPressed (juce::KeyPress (c.useReturn ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_TRUE (TestHelpers::flushMessages()) << c.typed << ": the field's posted key is handled";
 
         EXPECT_EQ (slider.getInlineLabel(), nullptr) << c.typed;
         EXPECT_EQ (slider.getNumChildComponents(), 0);
@@ -415,7 +415,7 @@ TEST_F (CaptionFixture, APressOutsideTheCapsuleCancelsAndAPressInsideDoesNot)
     EXPECT_DOUBLE_EQ (slider.getValue(), 25.0);
     EXPECT_EQ (caption.getText(), "DRIVE");
 
-    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return slider.getInputCapsule() == nullptr; }, 2000));
+    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return slider.getInputCapsule() == nullptr; }));
 }
 
 TEST (InteractiveSliderOverlay, ClosingWithAnOpenLabelAppliesNothing)
@@ -430,7 +430,10 @@ TEST (InteractiveSliderOverlay, ClosingWithAnOpenLabelAppliesNothing)
     slider.getInlineLabel()->getCurrentTextEditor()->setText ("9", false);
 
     slider.closeInlineEditor();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    // Whatever the closing field posted to itself (a Return, a lost focus) is handled before the
+    // checks: none of it may apply the entry.
+    ASSERT_TRUE (TestHelpers::flushMessages());
 
     EXPECT_EQ (slider.getInlineLabel(), nullptr);
     EXPECT_EQ (slider.getNumChildComponents(), 0);
