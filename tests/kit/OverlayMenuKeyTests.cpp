@@ -177,7 +177,7 @@ TEST (OzvStateMenu, ItemsRunTheirActionThenDismiss)
         EXPECT_EQ (menu.getItem (3).getCornerRadius (1), 0.0f);
 
         menu.getItem (2).triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ASSERT_TRUE (TestHelpers::flushMessages()) << "the posted click is handled";
 
         if (pasteEnabled)
             EXPECT_EQ (calls, (std::vector<juce::String> { "paste", "dismiss" }));
@@ -186,7 +186,7 @@ TEST (OzvStateMenu, ItemsRunTheirActionThenDismiss)
 
         calls.clear();
         menu.getItem (3).triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ASSERT_TRUE (TestHelpers::flushMessages()) << "the posted click is handled";
         EXPECT_EQ (calls, (std::vector<juce::String> { "reset", "dismiss" }));
     }
 }
@@ -197,7 +197,7 @@ TEST (OzvStateMenu, AnActionThatDeletesTheMenuIsSafeAndEmptyActionsStillDismiss)
     auto menu = std::make_unique<OzvDialog::OzvStateMenu> ("Copy B to A", true, nullptr, nullptr, nullptr, nullptr,
                                                            [&] { ++dismissed; });
     menu->getItem (1).triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (TestHelpers::flushMessages()) << "the posted click is handled";
     EXPECT_EQ (dismissed, 1);
 
     OzvDialog::OzvStateMenu* raw = nullptr;
@@ -205,7 +205,7 @@ TEST (OzvStateMenu, AnActionThatDeletesTheMenuIsSafeAndEmptyActionsStillDismiss)
                                                       [&] { ++dismissed; });
     raw = menu.get();
     raw->getItem (0).triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (TestHelpers::flushMessages()) << "the posted click is handled";
     EXPECT_EQ (menu, nullptr);
     EXPECT_EQ (dismissed, 1) << "a menu that is gone does not dismiss again";
 }
@@ -285,7 +285,9 @@ TEST (InfoKeyListener, StaysOutOfTheWayOfTextFieldsDisabledShortcutsAndAGoneEdit
 
 TEST (KitAnimations, RealTimersFinishAndStop)
 {
-    // The same animations on their own 16 ms timers, as they run in the editor.
+    // The same animations on their own 16 ms timers, as they run in the editor. The overlay
+    // moves a fixed step per tick, so a stalled message loop stretches its 700 ms of flashes
+    // over seconds: only an animation that never ends fails here.
     EphemeralOverlay overlay;
     overlay.flash (0.4f, 50, 300, 2);
 
@@ -293,7 +295,8 @@ TEST (KitAnimations, RealTimersFinishAndStop)
     button.setSize (60, 30);
     button.animateHighlightTo (1.0f);
 
-    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return ! overlay.isAnimating() && ! button.isAnimating(); }, 3000));
+    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return ! overlay.isAnimating() && ! button.isAnimating(); }))
+        << "both animations end and stop their timers";
     EXPECT_FALSE (overlay.isVisible());
     EXPECT_FLOAT_EQ (button.getHoverLevel(), 1.0f);
 }
