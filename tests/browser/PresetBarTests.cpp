@@ -5,12 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
     // This program opens real windows: the X server needs the window-manager atoms first.
     [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
 
     using EditorTestSupport::pump;
+
+    // Runs the loop until the one-millisecond timers set so far have fired: the browser puts
+    // itself back in place on one after it opens and after every fold. Timers due together fire
+    // in the order they were set, so a marker set now fires after them.
+    bool runDeferredPlacements()
+    {
+        auto fired = std::make_shared<bool> (false);
+        juce::Timer::callAfterDelay (1, [fired] { *fired = true; });
+        return TestHelpers::pumpUntil ([fired] { return *fired; });
+    }
 
     // Counts the host-facing gestures and changes of one parameter.
     struct ParameterWatch : juce::AudioProcessorParameter::Listener
@@ -40,8 +52,25 @@ namespace
                        ? dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0)) : nullptr;
         }
 
-        // Settles the asynchronous update, the browser's placement and its fade.
-        void settle (int ms = 200) const { pump (ms); }
+        // True once the window's 100 ms timer has seen the slots' latest revision (a load, a
+        // slot switch, a change that marks a slot modified).
+        bool timerHasSeenTheSlots() const { return editor->lastSlotStateRevision == processor->getSlotStateRevision(); }
+
+        // Runs the loop until the window has caught up with the processor: its timer has seen
+        // the slots' latest revision and every update posted by then has run.
+        bool caughtUp() const
+        {
+            return TestHelpers::pumpUntil ([this] { return timerHasSeenTheSlots(); }) && TestHelpers::flushMessages();
+        }
+
+        // Runs the loop until the browser is open and at rest: its fade has ended and the
+        // placement it makes a millisecond after opening or folding has run.
+        bool browserAtRest() const
+        {
+            auto& animator = juce::Desktop::getInstance().getAnimator();
+            return runDeferredPlacements()
+                && TestHelpers::pumpUntil ([this, &animator] { return browser() != nullptr && ! animator.isAnimating (browser()); });
+        }
     };
 
     juce::File presetFile (BriskotaneAudioProcessor& p, const juce::String& key)
@@ -60,17 +89,17 @@ namespace
 TEST (PresetBar, DisplayNamesThePresetAndMarksItModified)
 {
     Window w;
-    w.settle();
+    ASSERT_TRUE (w.caughtUp());
     EXPECT_EQ (w.key(), "Factory/Default");
     EXPECT_EQ (w.display(), " Default ");
 
     w.set ("Drive", w.value ("Drive") > 0.5f ? 0.1f : 0.9f);
-    w.settle();
+    ASSERT_TRUE (w.caughtUp());
     EXPECT_EQ (w.display(), " Default * ");
 
     // Loading the same preset again clears the mark.
     w.editor->loadPresetByKey ("Factory/Default");
-    w.settle();
+    ASSERT_TRUE (w.caughtUp());
     EXPECT_EQ (w.display(), " Default ");
     EXPECT_FALSE (w.processor->isSlotDirty (0));
 }
@@ -88,7 +117,7 @@ TEST (PresetBar, StepsThroughTheListInNaturalOrder)
         Window w;
         w.editor->loadPresetByKey (c.from);
         w.editor->stepPreset (c.direction);
-        w.settle (50);
+        ASSERT_TRUE (w.caughtUp());
         EXPECT_EQ (w.key(), c.expected) << c.from << " " << c.direction;
         EXPECT_EQ (w.display(), presetDisplayText (presetDisplayName (c.expected), false));
     }
@@ -128,7 +157,7 @@ TEST (PresetBar, LoadingKeepsBypassAndGivesTheHostOneGestureAtMost)
     }
 
     EXPECT_EQ (w.key(), "Factory/Dirty Sides");
-    w.settle();
+    ASSERT_TRUE (w.caughtUp());
     EXPECT_EQ (w.display(), " Dirty Sides ");
 }
 
@@ -146,7 +175,7 @@ TEST (PresetBar, AMissingKeyLoadsTheDefault)
     w.editor->loadPresetByKey ("User/Gone For Good");
     EXPECT_EQ (w.key(), "");
     EXPECT_EQ (w.value ("Drive"), drive);
-    w.settle();
+    ASSERT_TRUE (w.caughtUp());
     EXPECT_EQ (w.display(), " Default ");
 }
 
@@ -155,7 +184,7 @@ TEST (PresetBar, AFileThatCannotBeReadChangesNothingAndSaysSo)
     Window w;
     w.editor->loadPresetByKey ("Factory/Kick Clip");
     w.set ("Drive", w.value ("Drive") > 0.5f ? 0.1f : 0.9f);
-    w.settle();
+    ASSERT_TRUE (w.caughtUp());
     const auto drive = w.value ("Drive");
     ASSERT_EQ (w.display(), " Kick Clip * ");
 
@@ -165,21 +194,23 @@ TEST (PresetBar, AFileThatCannotBeReadChangesNothingAndSaysSo)
 
     const auto revision = w.processor->getSlotStateRevision();
     w.editor->loadPresetByKey ("User/Broken");
-    w.settle();
 
+    // The window says the file could not be read, over the preset display. Looked at before the
+    // loop runs: the notice takes itself down after a while, and a stalled turn could outlast it.
+    auto& notice = w.editor->presetLoadNotice;
+    EXPECT_TRUE (notice.isVisible());
+    EXPECT_EQ (notice.getText(), "Could not load preset");
+    EXPECT_EQ (notice.getBounds(), w.editor->presetDisplay.getBounds());
+
+    ASSERT_TRUE (w.caughtUp());
     EXPECT_EQ (w.key(), "Factory/Kick Clip");
     EXPECT_EQ (w.value ("Drive"), drive);
     EXPECT_TRUE (w.processor->isSlotDirty (0));
     EXPECT_EQ (w.display(), " Kick Clip * ");
     EXPECT_EQ (w.processor->getSlotStateRevision(), revision);
 
-    // The window says the file could not be read, over the preset display, and the notice goes.
-    auto& notice = w.editor->presetLoadNotice;
-    EXPECT_TRUE (notice.isVisible());
-    EXPECT_EQ (notice.getText(), "Could not load preset");
-    EXPECT_EQ (notice.getBounds(), w.editor->presetDisplay.getBounds());
-    TestHelpers::pumpUntil ([&notice] { return ! notice.isVisible(); }, 5000);
-    EXPECT_FALSE (notice.isVisible());
+    // And the notice goes.
+    EXPECT_TRUE (TestHelpers::pumpUntil ([&notice] { return ! notice.isVisible(); })) << "the notice stayed";
 }
 
 TEST (PresetBar, AKeyWhoseFileIsOutOfReachIsShownAndKept)
@@ -189,7 +220,7 @@ TEST (PresetBar, AKeyWhoseFileIsOutOfReachIsShownAndKept)
     const RemoveAtEnd removeFile { file };
     ASSERT_TRUE (presetFile (*w.processor, "Factory/Kick Clip").copyFileTo (file));
     w.editor->loadPresetByKey ("User/Travelling");
-    w.settle();
+    ASSERT_TRUE (w.caughtUp());
     ASSERT_EQ (w.display(), " Travelling ");
 
     // The file is away for a moment (being replaced, a folder out of reach).
@@ -197,7 +228,7 @@ TEST (PresetBar, AKeyWhoseFileIsOutOfReachIsShownAndKept)
     const RemoveAtEnd removeAway { away };
     ASSERT_TRUE (file.moveFileTo (away));
     w.editor->updatePresetDisplay();
-    w.settle();
+    ASSERT_TRUE (w.caughtUp());
 
     EXPECT_EQ (w.display(), " Travelling ");
     EXPECT_EQ (w.key(), "User/Travelling");
@@ -246,7 +277,7 @@ TEST (PresetBrowser, FreshHomeOpensUnderTheHeaderAndFoldsInPlace)
 {
     Window w;
     w.editor->showPresetBrowser();
-    w.settle();
+    ASSERT_TRUE (w.browserAtRest());
 
     auto* box = w.browser();
     auto* content = w.browserContent();
@@ -263,19 +294,20 @@ TEST (PresetBrowser, FreshHomeOpensUnderTheHeaderAndFoldsInPlace)
         EXPECT_TRUE ((bool) b->getProperties()["menuHoverLock"]);
 
     content->listBoxItemClicked (0, KitTestSupport::mouseEvent (content->getList(), { 10.0f, 10.0f }, KitTestSupport::leftButton()));
-    w.settle();
+    ASSERT_TRUE (w.browserAtRest());
     EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
 
-    // Closed and opened again, FACTORY is still folded.
+    // Closed (the box leaves the window) and opened again, FACTORY is still folded.
+    const juce::Component::SafePointer<juce::Component> closed (box);
     w.editor->closePresetBrowser();
-    w.settle();
     EXPECT_EQ (w.browser(), nullptr);
+    EXPECT_TRUE (TestHelpers::pumpUntil ([&closed] { return closed == nullptr; })) << "the closed browser stayed";
 
     for (auto* b : { &w.editor->prevPresetButton, &w.editor->presetDisplay, &w.editor->nextPresetButton })
         EXPECT_FALSE ((bool) b->getProperties()["menuHoverLock"]);
 
     w.editor->showPresetBrowser();
-    w.settle();
+    ASSERT_TRUE (w.browserAtRest());
     ASSERT_NE (w.browser(), nullptr);
     EXPECT_EQ (w.browser()->getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
     EXPECT_EQ (w.browserContent()->getNumRows(), 5);
@@ -296,7 +328,7 @@ TEST (PresetBrowser, AFolderClickedWhileTheBrowserFadesInFoldsItToo)
     ASSERT_TRUE (animator.isAnimating (w.browser()));
     content->listBoxItemClicked (0, KitTestSupport::mouseEvent (content->getList(), { 10.0f, 10.0f }, KitTestSupport::leftButton()));
 
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return w.browser() == nullptr || ! animator.isAnimating (w.browser()); }, 5000));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return w.browser() == nullptr || ! animator.isAnimating (w.browser()); }));
     ASSERT_NE (w.browser(), nullptr);
     EXPECT_EQ (w.browser()->getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
     EXPECT_EQ (w.browser()->getAlpha(), 1.0f);
@@ -306,7 +338,7 @@ TEST (PresetBrowser, APickLoadsThePresetAndCloses)
 {
     Window w;
     w.editor->togglePresetBrowser();
-    w.settle();
+    ASSERT_TRUE (w.browserAtRest());
     auto* content = w.browserContent();
     ASSERT_NE (content, nullptr);
 
@@ -319,7 +351,7 @@ TEST (PresetBrowser, APickLoadsThePresetAndCloses)
 
     ASSERT_GE (row, 0);
     content->listBoxItemClicked (row, KitTestSupport::mouseEvent (content->getList(), { 10.0f, 10.0f }, KitTestSupport::leftButton()));
-    w.settle();
+    ASSERT_TRUE (w.caughtUp());
 
     EXPECT_EQ (w.key(), "Factory/Snare Crack");
     EXPECT_EQ (w.display(), " Snare Crack ");
@@ -330,29 +362,29 @@ TEST (PresetBrowser, ReopeningWithin220MsIsIgnored)
 {
     Window w;
     w.editor->togglePresetBrowser();
-    w.settle (20);
+    pump (20);
     ASSERT_NE (w.browser(), nullptr);
 
     w.editor->togglePresetBrowser();   // closes, and blocks opening again for 220 ms
-    w.settle (20);
+    pump (20);
     EXPECT_EQ (w.browser(), nullptr);
 
     w.editor->togglePresetBrowser();
     w.editor->showPresetBrowser();
-    w.settle (20);
+    pump (20);
     EXPECT_EQ (w.browser(), nullptr);
 
     pump (260);
     w.editor->showPresetBrowser();
-    w.settle (20);
+    pump (20);
     EXPECT_NE (w.browser(), nullptr);
 
     // A browser closed any other way (here by a load) sets no block.
     w.editor->loadPresetByKey ("Factory/Kick Clip");
-    w.settle (250);   // and the timer has seen the load's new slot revision
+    pump (250);   // and the timer has seen the load's new slot revision
     EXPECT_EQ (w.browser(), nullptr);
     w.editor->showPresetBrowser();
-    w.settle (20);
+    pump (20);
     EXPECT_NE (w.browser(), nullptr);
 }
 
@@ -366,19 +398,19 @@ TEST (PresetBrowser, ABrowserReopenedRightAfterALoadStaysOpen)
     {
         w.editor->loadPresetByKey (round % 2 == 0 ? "Factory/Kick Clip" : "Factory/Dirty Sides");
         w.editor->showPresetBrowser();
-        w.settle (30 * round + 10);
+        pump (30 * round + 10);
         ASSERT_NE (w.browser(), nullptr) << "round " << round;
-        w.settle (250);
+        pump (250);
         EXPECT_NE (w.browser(), nullptr) << "round " << round;
         w.editor->closePresetBrowser();
-        w.settle (20);
+        pump (20);
     }
 
     // A change the open browser does not show yet still closes it.
     w.editor->showPresetBrowser();
-    w.settle (20);
+    pump (20);
     w.processor->selectSlotB();
-    w.settle (250);
+    pump (250);
     EXPECT_EQ (w.browser(), nullptr);
 }
 
@@ -386,13 +418,13 @@ TEST (PresetBrowser, ClosingFromAnotherThreadIsPosted)
 {
     Window w;
     w.editor->showPresetBrowser();
-    w.settle (20);
     ASSERT_NE (w.browser(), nullptr);
+    ASSERT_TRUE (TestHelpers::flushMessages());
 
     std::thread other ([&w] { w.editor->closePresetBrowser(); });
     other.join();
     EXPECT_NE (w.browser(), nullptr);   // not yet: it runs on the message thread
 
-    w.settle (50);
+    ASSERT_TRUE (TestHelpers::flushMessages());   // the close it posted has run
     EXPECT_EQ (w.browser(), nullptr);
 }
