@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -13,6 +15,8 @@ namespace
     [[maybe_unused]] const bool windowManagerAtomsReady = (KitTestSupport::createWindowManagerAtoms(), true);
 
     using EditorTestSupport::pump;
+
+    juce::uint32 now() { return juce::Time::getMillisecondCounter(); }
 
     // Runs the loop until the one-millisecond timers set so far have fired: the browser puts
     // itself back in place on one after it opens and after every fold. Timers due together fire
@@ -360,32 +364,80 @@ TEST (PresetBrowser, APickLoadsThePresetAndCloses)
 
 TEST (PresetBrowser, ReopeningWithin220MsIsIgnored)
 {
+    using Editor = BriskotaneAudioProcessorEditor;
     Window w;
-    w.editor->togglePresetBrowser();
-    pump (20);
-    ASSERT_NE (w.browser(), nullptr);
 
-    w.editor->togglePresetBrowser();   // closes, and blocks opening again for 220 ms
-    pump (20);
-    EXPECT_EQ (w.browser(), nullptr);
+    // Each way of opening is tried while the block lasts, then once more after it. A stall of the
+    // loop can hold an attempt past the 220 ms, where opening is right: that round proves
+    // nothing, and another is played.
+    bool blockSeen = false;
 
-    w.editor->togglePresetBrowser();
-    w.editor->showPresetBrowser();
-    pump (20);
-    EXPECT_EQ (w.browser(), nullptr);
+    for (int round = 0; round < 8 && ! blockSeen; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        w.editor->togglePresetBrowser();
+        ASSERT_NE (w.browser(), nullptr);
+        ASSERT_TRUE (TestHelpers::flushMessages());
 
-    pump (260);
-    w.editor->showPresetBrowser();
-    pump (20);
-    EXPECT_NE (w.browser(), nullptr);
+        const auto closedAt = now();
+        w.editor->togglePresetBrowser();   // closes, and blocks opening again for 220 ms
+        EXPECT_EQ (w.browser(), nullptr);
+        ASSERT_TRUE (TestHelpers::flushMessages());   // the close handled, as before a second click
 
-    // A browser closed any other way (here by a load) sets no block.
-    w.editor->loadPresetByKey ("Factory/Kick Clip");
-    pump (250);   // and the timer has seen the load's new slot revision
-    EXPECT_EQ (w.browser(), nullptr);
-    w.editor->showPresetBrowser();
-    pump (20);
-    EXPECT_NE (w.browser(), nullptr);
+        blockSeen = true;
+
+        const std::pair<const char*, void (Editor::*)()> attempts[] { { "the display's click", &Editor::togglePresetBrowser },
+                                                                      { "the shortcut", &Editor::showPresetBrowser } };
+
+        for (const auto& [name, open] : attempts)
+        {
+            (w.editor.get()->*open)();
+            const auto elapsed = now() - closedAt;
+
+            if (elapsed < 220)
+                EXPECT_EQ (w.browser(), nullptr) << name << " opened it " << elapsed << " ms after the close";
+            else
+                blockSeen = false;
+
+            w.editor->closePresetBrowser();   // sets no block of its own
+        }
+
+        ASSERT_TRUE (TestHelpers::pumpUntil ([closedAt] { return now() - closedAt >= 260; }));
+        w.editor->showPresetBrowser();
+        EXPECT_NE (w.browser(), nullptr) << "still blocked " << (now() - closedAt) << " ms after the close";
+        w.editor->closePresetBrowser();
+        ASSERT_TRUE (TestHelpers::flushMessages());
+    }
+
+    // A browser closed any other way (here by a load) sets no block: once the window's timer has
+    // seen the load's new slot revision, it opens again, well inside 220 ms of the load when the
+    // loop runs on time (a round where it did not proves nothing).
+    bool reopenedInTime = false;
+
+    for (int round = 0; round < 8 && ! reopenedInTime; ++round)
+    {
+        SCOPED_TRACE ("load round " + std::to_string (round));
+        w.editor->showPresetBrowser();
+        ASSERT_NE (w.browser(), nullptr);
+        ASSERT_TRUE (TestHelpers::flushMessages());
+
+        const auto closedAt = now();
+        w.editor->loadPresetByKey (round % 2 == 0 ? "Factory/Kick Clip" : "Factory/Dirty Sides");
+        EXPECT_EQ (w.browser(), nullptr);
+        ASSERT_TRUE (TestHelpers::pumpUntil ([&w] { return w.timerHasSeenTheSlots(); }));
+        EXPECT_EQ (w.browser(), nullptr);
+
+        w.editor->showPresetBrowser();
+        const auto elapsed = now() - closedAt;
+        EXPECT_NE (w.browser(), nullptr) << "blocked " << elapsed << " ms after a load closed it";
+        reopenedInTime = elapsed < 220;
+        w.editor->closePresetBrowser();
+        ASSERT_TRUE (TestHelpers::flushMessages());
+    }
+
+    if (! blockSeen || ! reopenedInTime)
+        GTEST_SKIP() << "the loop stalled in every round: " << (blockSeen ? "no reopening after a load" : "no attempt while blocked")
+                     << " came inside 220 ms";
 }
 
 TEST (PresetBrowser, ABrowserReopenedRightAfterALoadStaysOpen)
@@ -393,24 +445,41 @@ TEST (PresetBrowser, ABrowserReopenedRightAfterALoadStaysOpen)
     Window w;
 
     // Reopened before the window's timer has seen the load's slot revision: whatever the timer's
-    // phase, the browser stays open through its next ticks.
-    for (int round = 0; round < 4; ++round)
+    // phase, the browser stays open through its next ticks. These waits are fixed on purpose:
+    // nothing may close the browser during them. Nothing runs the loop between the load and the
+    // reopening, so the timer cannot come between them; a round in which it had would prove
+    // nothing and is played again.
+    for (int round = 0, attempts = 0; round < 4; ++attempts)
     {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        ASSERT_LT (attempts, 12) << "the timer saw every load before the browser opened again";
+
         w.editor->loadPresetByKey (round % 2 == 0 ? "Factory/Kick Clip" : "Factory/Dirty Sides");
         w.editor->showPresetBrowser();
-        pump (30 * round + 10);
-        ASSERT_NE (w.browser(), nullptr) << "round " << round;
+        ASSERT_NE (w.browser(), nullptr);
+
+        const bool openedBeforeTheTimerSawTheLoad = ! w.timerHasSeenTheSlots();
+
+        pump (30 * round + 10);   // a different phase of the timer in each round
+        ASSERT_NE (w.browser(), nullptr);
         pump (250);
-        EXPECT_NE (w.browser(), nullptr) << "round " << round;
+
+        // A stalled turn can hold the timer's tick past the wait: look only once it has seen the load.
+        ASSERT_TRUE (TestHelpers::pumpUntil ([&w] { return w.timerHasSeenTheSlots(); }));
+        EXPECT_NE (w.browser(), nullptr);
         w.editor->closePresetBrowser();
-        pump (20);
+        ASSERT_TRUE (TestHelpers::flushMessages());
+
+        if (openedBeforeTheTimerSawTheLoad)
+            ++round;
     }
 
-    // A change the open browser does not show yet still closes it.
+    // A change the open browser does not show yet still closes it, when the timer sees it.
     w.editor->showPresetBrowser();
-    pump (20);
+    ASSERT_NE (w.browser(), nullptr);
+    ASSERT_TRUE (TestHelpers::flushMessages());
     w.processor->selectSlotB();
-    pump (250);
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&w] { return w.timerHasSeenTheSlots(); }));
     EXPECT_EQ (w.browser(), nullptr);
 }
 
