@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 namespace
 {
-    using EditorTestSupport::pump;
+    using EditorTestSupport::click;
+    using SafeComponent = juce::Component::SafePointer<juce::Component>;
 
     struct Window : EditorTestSupport::FocusedWindow
     {
@@ -22,7 +24,31 @@ namespace
             return box != nullptr && box->getNumChildComponents() > 0
                        ? dynamic_cast<OzvDialog::OzvStateMenu*> (box->getChildComponent (0)) : nullptr;
         }
+
+        // Runs the loop until the state menu is open and its fade-in has ended.
+        bool menuAtRest() const
+        {
+            return TestHelpers::pumpUntil ([this]
+            {
+                auto* box = stateMenuBox();
+                return box != nullptr && ! juce::Desktop::getInstance().getAnimator().isAnimating (box);
+            });
+        }
+
+        // Runs the loop until the window has caught up with the processor: its 100 ms timer has
+        // seen the slots' latest revision and every update posted by then has run.
+        bool caughtUp() const
+        {
+            return TestHelpers::pumpUntil ([this] { return editor->lastSlotStateRevision == processor->getSlotStateRevision(); })
+                && TestHelpers::flushMessages();
+        }
     };
+
+    // Runs the loop until a closed menu or browser has left the window: it fades out first.
+    bool gone (const SafeComponent& box)
+    {
+        return TestHelpers::pumpUntil ([&box] { return box == nullptr; });
+    }
 
     void clearClipboard()
     {
@@ -30,16 +56,6 @@ namespace
         const juce::ScopedLock lock (clipboard.lock);
         clipboard.snapshot.reset();
         clipboard.presetKey = {};
-    }
-
-    void clickItem (OzvDialog::OzvStateMenu& menu, int index)
-    {
-        auto& item = menu.getItem (index);
-
-        if (item.isEnabled())
-            item.triggerClick();
-
-        pump (30);
     }
 } // namespace
 
@@ -52,7 +68,7 @@ TEST (AbStateMenu, OffersTheFourItemsInA160By128Menu)
     {
         auto& anchor = slot == 0 ? w.editor->slotAButton : w.editor->slotBButton;
         w.editor->showSlotStateMenu (slot, anchor);
-        pump (200);
+        ASSERT_TRUE (w.menuAtRest());
 
         auto* box = w.stateMenuBox();
         auto* menu = w.stateMenu();
@@ -70,20 +86,22 @@ TEST (AbStateMenu, OffersTheFourItemsInA160By128Menu)
         EXPECT_EQ (menu->getItem (3).getButtonText(), "Reset to default");
         EXPECT_FALSE (menu->getItem (2).isEnabled());   // nothing copied yet
 
+        const SafeComponent closing (box);
         w.editor->dismissStateMenu();
-        pump (250);
         EXPECT_EQ (w.stateMenuBox(), nullptr);
+        EXPECT_TRUE (gone (closing)) << "the dismissed menu stayed";
     }
 
     // After a copy, paste is offered; any item closes the menu.
     w.editor->showSlotStateMenu (0, w.editor->slotAButton);
-    pump (50);
-    clickItem (*w.stateMenu(), 1);
-    pump (250);
+    ASSERT_TRUE (w.menuAtRest());
+    const SafeComponent copying (w.stateMenuBox());
+    ASSERT_TRUE (click (w.stateMenu()->getItem (1)));
     EXPECT_EQ (w.stateMenuBox(), nullptr);
+    EXPECT_TRUE (gone (copying)) << "the menu stayed after its item was clicked";
 
     w.editor->showSlotStateMenu (1, w.editor->slotBButton);
-    pump (50);
+    ASSERT_TRUE (w.menuAtRest());
     ASSERT_NE (w.stateMenu(), nullptr);
     EXPECT_TRUE (w.stateMenu()->getItem (2).isEnabled());
 }
@@ -97,7 +115,7 @@ TEST (AbStateMenu, CopyAndPasteCarryASlotToAnotherInstance)
     first.editor->loadPresetByKey ("Factory/Kick Clip");
     first.set ("Drive", first.value ("Drive") > 0.5f ? 0.2f : 0.8f);
     first.set ("Ceiling", 0.3f);
-    pump (150);
+    ASSERT_TRUE (first.caughtUp());
     ASSERT_TRUE (first.processor->isSlotDirty (0));
     const auto copied = first.values();
 
@@ -106,10 +124,10 @@ TEST (AbStateMenu, CopyAndPasteCarryASlotToAnotherInstance)
     // Second: Bypass on, B active; paste into B.
     second.set ("Bypass", 1.0f);
     second.editor->buttonClicked (&second.editor->slotBButton);
-    pump (100);
+    ASSERT_TRUE (second.caughtUp());
     ASSERT_TRUE (second.editor->isSlotBActive());
     ASSERT_TRUE (second.editor->pasteSlotState (1));
-    pump (150);
+    ASSERT_TRUE (second.caughtUp());
 
     const auto pasted = second.values();
 
@@ -139,7 +157,7 @@ TEST (AbStateMenu, PastingIntoTheOtherSlotIsHeardOnlyWhenSelected)
     EXPECT_EQ (w.values(), live);
 
     w.editor->buttonClicked (&w.editor->slotBButton);
-    pump (150);
+    ASSERT_TRUE (w.caughtUp());
     EXPECT_NE (w.values(), live);
     EXPECT_EQ (w.processor->getSlotPresetKey (1), "Factory/Dirty Sides");
     EXPECT_EQ (w.editor->presetDisplay.getButtonText(), " Dirty Sides ");
@@ -174,11 +192,12 @@ TEST (AbStateMenu, AForeignClipboardIsNeitherOfferedNorPasted)
         }
 
         w.editor->showSlotStateMenu (0, w.editor->slotAButton);
-        pump (50);
+        ASSERT_TRUE (w.menuAtRest());
         ASSERT_NE (w.stateMenu(), nullptr);
         EXPECT_FALSE (w.stateMenu()->getItem (2).isEnabled()) << foreign;
+        const SafeComponent closing (w.stateMenuBox());
         w.editor->dismissStateMenu();
-        pump (200);
+        EXPECT_TRUE (gone (closing)) << foreign;
 
         EXPECT_FALSE (w.editor->pasteSlotState (0)) << foreign;
         EXPECT_FALSE (w.editor->pasteSlotState (1)) << foreign;
@@ -248,46 +267,69 @@ TEST (AbStateMenu, ResetOfTheOtherSlotLeavesTheSoundAndBlinksTwice)
     w.editor->copySlotState (0);
     w.editor->pasteSlotState (1);
     const auto live = w.values();
+    auto& flash = w.editor->slotFlash;
 
-    w.editor->showSlotStateMenu (1, w.editor->slotBButton);
-    pump (50);
-    ASSERT_NE (w.stateMenu(), nullptr);
-    clickItem (*w.stateMenu(), 3);
-
-    EXPECT_EQ (w.values(), live);
-    EXPECT_EQ (w.processor->getSlotPresetKey (1), "Factory/Default");
-    EXPECT_TRUE (w.editor->slotFlash.isVisible());
-    EXPECT_EQ (w.editor->slotFlash.getBounds(), w.editor->slotBButton.getBounds());
-
-    int blinks = 0;
-    bool lit = false;
-
-    for (int i = 0; i < 100 && w.editor->slotFlash.isVisible(); ++i)
+    // The blinks are counted tick by tick, the flash driven by hand from where the click left it.
+    // Its own timer can run a tick while the click is handled; a click held up long enough for
+    // it to run past the first peak (two ticks above 0.35, from the fourth on) is made again.
+    for (int round = 0; round < 5; ++round)
     {
-        pump (10);
-        const bool nowLit = w.editor->slotFlash.getAlpha() > 0.35f;
-        blinks += (nowLit && ! lit) ? 1 : 0;
-        lit = nowLit;
+        SCOPED_TRACE ("round " + std::to_string (round));
+        w.editor->showSlotStateMenu (1, w.editor->slotBButton);
+        ASSERT_TRUE (w.menuAtRest());
+        ASSERT_NE (w.stateMenu(), nullptr);
+
+        const auto clickedAt = juce::Time::getMillisecondCounter();
+        ASSERT_TRUE (click (w.stateMenu()->getItem (3)));
+        const bool clickInTime = juce::Time::getMillisecondCounter() - clickedAt < 60;
+
+        EXPECT_EQ (w.values(), live);
+        EXPECT_EQ (w.processor->getSlotPresetKey (1), "Factory/Default");
+        EXPECT_TRUE (flash.isVisible());
+        EXPECT_EQ (flash.getBounds(), w.editor->slotBButton.getBounds());
+
+        int blinks = 0;
+        bool lit = false;
+
+        for (int tick = 0; tick < 1000 && flash.isVisible(); ++tick)
+        {
+            const bool nowLit = flash.getAlpha() > 0.35f;
+            blinks += (nowLit && ! lit) ? 1 : 0;
+            lit = nowLit;
+            flash.advance();
+        }
+
+        EXPECT_FALSE (flash.isVisible());
+
+        if (clickInTime)
+        {
+            EXPECT_EQ (blinks, 2);
+            return;
+        }
     }
 
-    EXPECT_EQ (blinks, 2);
+    GTEST_SKIP() << "the loop stalled in every click: the flash ran past its first peak unseen";
 }
 
 TEST (AbStateMenu, MenuAndBrowserNeverShareTheWindow)
 {
     Window w;
     w.editor->showPresetBrowser();
-    pump (30);
-    ASSERT_NE (w.editor->presetCallout.getComponent(), nullptr);
+    const SafeComponent browser (w.editor->presetCallout.getComponent());
+    ASSERT_NE (browser, nullptr);
+    ASSERT_TRUE (TestHelpers::flushMessages());
 
+    // Each closes the other, and the closed one leaves the window.
     w.editor->showSlotStateMenu (0, w.editor->slotAButton);
-    pump (30);
     EXPECT_EQ (w.editor->presetCallout.getComponent(), nullptr);
     ASSERT_NE (w.stateMenuBox(), nullptr);
+    EXPECT_TRUE (gone (browser)) << "the browser stayed under the menu";
+    ASSERT_TRUE (w.menuAtRest());
 
+    const SafeComponent menu (w.stateMenuBox());
     w.editor->showPresetBrowser();
-    pump (250);
     EXPECT_EQ (w.stateMenuBox(), nullptr);
+    EXPECT_TRUE (gone (menu)) << "the menu stayed over the browser";
     EXPECT_NE (w.editor->presetCallout.getComponent(), nullptr);
 }
 
@@ -298,18 +340,18 @@ TEST (AbSlots, SwitchingShowsTheOtherSetupAtOnce)
     w.editor->copySlotState (0);
     w.editor->pasteSlotState (1);
     w.set ("Drive", 0.95f);
-    pump (150);
+    ASSERT_TRUE (w.caughtUp());
     ASSERT_EQ (w.editor->presetDisplay.getButtonText(), " Dirty Sides * ");
 
     w.editor->buttonClicked (&w.editor->slotBButton);
-    pump (150);
+    ASSERT_TRUE (w.caughtUp());
     EXPECT_EQ (w.editor->presetDisplay.getButtonText(), " Dirty Sides ");
     EXPECT_NE (w.value ("Drive"), 0.95f);
     EXPECT_NEAR ((float) w.editor->driveKnob.getValue(),
                  w.processor->valueTreeState.getParameter ("Drive")->convertFrom0to1 (w.value ("Drive")), 1.0e-3f);
 
     w.editor->buttonClicked (&w.editor->slotAButton);
-    pump (150);
+    ASSERT_TRUE (w.caughtUp());
     EXPECT_EQ (w.editor->presetDisplay.getButtonText(), " Dirty Sides * ");
     EXPECT_NEAR (w.value ("Drive"), 0.95f, 1.0e-6f);
 }
