@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 namespace
 {
     // What the browser's callbacks were asked to do.
@@ -59,6 +62,7 @@ namespace
         return -1;
     }
 
+    // A row clicked: the content acts on it before this returns, with no loop in between.
     void click (PresetCalloutContent& content, int row)
     {
         auto& list = content.getList();
@@ -83,6 +87,16 @@ namespace
                 most = juce::jmax (most, (int) image.getPixelAt (x, y).getAlpha());
 
         return most;
+    }
+
+    // Runs the loop until the one-millisecond timers set so far have fired: the content puts its
+    // call-out box back in place on one after every fold. Timers due together fire in the order
+    // they were set, so a marker set now fires after them.
+    bool runDeferredPlacements()
+    {
+        auto fired = std::make_shared<bool> (false);
+        juce::Timer::callAfterDelay (1, [fired] { *fired = true; });
+        return TestHelpers::pumpUntil ([fired] { return *fired; });
     }
 } // namespace
 
@@ -301,30 +315,44 @@ TEST (PresetCalloutContent, InsideItsCallOutBoxFoldingKeepsTheTopEdge)
     juce::Component editor;
     editor.setSize (752, 480);
 
-    Calls calls;
-    auto content = makeContent (rowsFor (factoryKeys(), "Factory/Default"), calls, false, nullptr);
-    auto* contentPtr = content.get();
-
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), { 172, 15, 344, 34 }, &editor);
-    box.setLookAndFeel (&OzvDialog::getTransparentCalloutLaf());
-    box.setArrowSize (0.0f);
-    box.setSize (344, 316);
-    box.setTopLeftPosition (172, 55);
-    juce::Component::SafePointer<juce::Component> safeBox (&box);
-
-    click (*contentPtr, 0);
-    EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
-    TestHelpers::pumpUntil ([] { return false; }, 20);
-
-    if (safeBox != nullptr)
+    // Without a focused window the box closes itself a moment after it opens (200 ms on
+    // Linux); a round whose loop stalled past that is played again.
+    for (int round = 0; round < 5; ++round)
     {
-        EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
+        SCOPED_TRACE ("round " + std::to_string (round));
+        Calls calls;
+        auto content = makeContent (rowsFor (factoryKeys(), "Factory/Default"), calls, false, nullptr);
+        auto* contentPtr = content.get();
+
+        auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), { 172, 15, 344, 34 }, &editor);
+        box.setLookAndFeel (&OzvDialog::getTransparentCalloutLaf());
+        box.setArrowSize (0.0f);
+        box.setSize (344, 316);
+        box.setTopLeftPosition (172, 55);
+        juce::Component::SafePointer<juce::Component> safeBox (&box);
+
         click (*contentPtr, 0);
-        EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (172, 55, 344, 316));
-        box.setLookAndFeel (nullptr);
-        box.dismiss();
+        EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
+
+        // Still there once the placement the fold left for later has run.
+        ASSERT_TRUE (runDeferredPlacements());
+
+        const bool stillOpen = safeBox != nullptr;
+
+        if (stillOpen)
+        {
+            EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
+            click (*contentPtr, 0);
+            EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (172, 55, 344, 316));
+            box.setLookAndFeel (nullptr);
+            box.dismiss();
+        }
+
+        EXPECT_TRUE (TestHelpers::pumpUntil ([&safeBox] { return safeBox == nullptr; })) << "the box never closed";
+
+        if (stillOpen)
+            return;
     }
 
-    TestHelpers::pumpUntil ([&safeBox] { return safeBox == nullptr; }, 1000);
-    EXPECT_EQ (safeBox, nullptr);
+    GTEST_SKIP() << "the loop stalled in every round: the box had closed itself before the unfold";
 }
