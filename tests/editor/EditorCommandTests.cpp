@@ -14,27 +14,30 @@ namespace
         return p.valueTreeState.getRawParameterValue (id)->load();
     }
 
-    // The window on the desktop, so keys arrive through its peer as they do from a host.
+    // The window on the desktop, so keys arrive through its peer as they do from a host. A test
+    // that needs more of the window (the keyboard focus) waits for it itself.
     struct DesktopWindow
     {
         DesktopWindow() : processor (makePreparedProcessor()), editor (openEditor (*processor))
         {
             editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
             editor->setVisible (true);
-            pump (60);
+            TestHelpers::flushMessages();
         }
 
         ~DesktopWindow()
         {
             editor.reset();
-            pump (20);
+            TestHelpers::flushMessages();
         }
 
+        // A key through the peer, handled before handleKeyPress returns; what the key posted in
+        // turn (the window's update after a parameter change) has run when this returns.
         bool press (const juce::KeyPress& key)
         {
             auto* peer = editor->getPeer();
             const bool used = peer != nullptr && peer->handleKeyPress (key);
-            pump (30);
+            TestHelpers::flushMessages();
             return used;
         }
 
@@ -48,10 +51,11 @@ TEST (EditorButtons, ModeButtonsCycleAndToggleTheirParametersAsOneGestureEach)
     auto p = makePreparedProcessor();
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (150);
+    ASSERT_TRUE (waitForFirstTick (e));
 
     TestHelpers::setPlain (*p, "SafeLimiterMode", 0.0f);
-    pump (30);
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.limiterModeButton.getButtonText() == "OFF"; }))
+        << "the window shows the limiter mode the host set";
 
     const char* limiterTexts[] = { "SAFE", "AGGRO", "OFF", "SAFE" };
 
@@ -94,30 +98,62 @@ TEST (EditorButtons, ModeButtonsCycleAndToggleTheirParametersAsOneGestureEach)
 
 TEST (EditorButtons, TheOversamplingButtonRestsForHalfASecondAfterAClick)
 {
+    // The button rests for 500 ms from the moment its click is handled, and the window's 100 ms
+    // timer lets it take clicks again. A round is timed from just before its first click. When
+    // the loop was held up for longer than 150 ms in a round, that round cannot say how long the
+    // rest lasted, nor whether a click came inside it, and is made again.
     auto p = makePreparedProcessor();
     TestHelpers::setPlain (*p, "Oversampling", 0.0f);
     auto editor = openEditor (*p);
-    auto& e = *editor;
-    pump (150);
+    auto& button = editor->oversamplingButton;
+    ASSERT_TRUE (waitForFirstTick (*editor));
 
-    const auto start = juce::Time::getMillisecondCounter();
-    click (e.oversamplingButton);
-    EXPECT_EQ (juce::roundToInt (plain (*p, "Oversampling")), 1);
-    EXPECT_EQ (e.oversamplingButton.getButtonText(), "HQ");
-    EXPECT_FALSE (e.oversamplingButton.isEnabled());
+    const auto choice = [&p] { return juce::roundToInt (plain (*p, "Oversampling")); };
 
-    // A second click while it rests does nothing.
-    click (e.oversamplingButton);
-    EXPECT_EQ (juce::roundToInt (plain (*p, "Oversampling")), 1);
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
 
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.oversamplingButton.isEnabled(); }, 1500));
-    const auto rested = juce::Time::getMillisecondCounter() - start;
-    EXPECT_GE (rested, 500u);
-    EXPECT_LE (rested, 1000u);   // 600 ms plus slack for a busy machine
+        // Every round starts at ZERO, with the button taking clicks.
+        TestHelpers::setPlain (*p, "Oversampling", 0.0f);
+        ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return button.isEnabled() && button.getButtonText() == "ZERO"; }));
 
-    click (e.oversamplingButton);
-    click (e.oversamplingButton);   // still resting
-    EXPECT_EQ (e.oversamplingButton.getButtonText(), "ULTRA");
+        LoopWatch watch;
+        click (button);
+        watch.look();
+        EXPECT_EQ (choice(), 1);
+        EXPECT_EQ (button.getButtonText(), "HQ");
+        const bool restingAfterClick = ! button.isEnabled();
+
+        // A second click while it rests does nothing.
+        click (button);
+        watch.look();
+        const int afterClickWhileResting = choice();
+
+        ASSERT_TRUE (watch.waitFor ([&] { return button.isEnabled(); })) << "the button never takes clicks again";
+        const auto rested = watch.elapsedMs();
+        EXPECT_GE (rested, 500u);
+
+        // The next click is taken, and the one after it falls into the new rest.
+        click (button);
+        watch.look();
+        click (button);
+        watch.look();
+        const int afterNextClicks = choice();
+        const auto textAfterNextClicks = button.getButtonText();
+
+        if (! watch.keptPace (150))
+            continue;
+
+        EXPECT_TRUE (restingAfterClick);
+        EXPECT_EQ (afterClickWhileResting, 1);
+        EXPECT_LE (rested, 1000u) << "500 ms, a tick of the window's timer, and slack for a busy machine";
+        EXPECT_EQ (afterNextClicks, 2);
+        EXPECT_EQ (textAfterNextClicks, "ULTRA");
+        return;
+    }
+
+    GTEST_SKIP() << "the message loop was held up in every round";
 }
 
 TEST (EditorCommands, EveryCommandIdDoesItsOneThing)
@@ -125,20 +161,21 @@ TEST (EditorCommands, EveryCommandIdDoesItsOneThing)
     auto p = makePreparedProcessor();
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (150);
+    ASSERT_TRUE (waitForFirstTick (e));
+    auto& animator = juce::Desktop::getInstance().getAnimator();
 
     // 0xB7A1: the drawer, its label and the saved setting.
     e.handleCommandMessage (0xB7A1);
     EXPECT_TRUE (p->uiAdvPanelOpen.load());
     EXPECT_TRUE (e.headerDrawer.isVisible());
     EXPECT_TRUE (e.drawerButton.getToggleState());
-    pump (300);
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! animator.isAnimating (&e.headerDrawer); })) << "the drawer's fade-in ends";
     EXPECT_EQ (e.drawerButton.getButtonText(), "-");
     EXPECT_FLOAT_EQ (e.headerDrawer.getAlpha(), 1.0f);
     e.handleCommandMessage (0xB7A1);
     EXPECT_FALSE (p->uiAdvPanelOpen.load());
     EXPECT_FALSE (e.headerDrawer.isVisible());
-    pump (300);
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! e.drawerButton.isFading(); })) << "the label's cross-fade ends";
     EXPECT_EQ (e.drawerButton.getButtonText(), "+");
 
     // 0xB7A2: switches slot and the highlight follows.
@@ -177,7 +214,7 @@ TEST (EditorCommands, IdsWithoutACommandAndCommandsDuringShutdownDoNothing)
     auto p = makePreparedProcessor();
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (150);
+    ASSERT_TRUE (waitForFirstTick (e));
 
     juce::MemoryBlock before;
     p->getStateInformation (before);
@@ -185,6 +222,9 @@ TEST (EditorCommands, IdsWithoutACommandAndCommandsDuringShutdownDoNothing)
     for (int id : { 0xB7A5, 0xB7A6, 0xB7A7, 0xB7A8, 0xB7A9, 0xB7A0, 0xB7AD, 0, -1, 0x7fffffff })
         e.handleCommandMessage (id);
 
+    // Nothing may follow later either: whatever they posted runs, and the window's timers and
+    // fades get some turns.
+    TestHelpers::flushMessages();
     pump (50);
     juce::MemoryBlock after;
     p->getStateInformation (after);
@@ -248,7 +288,7 @@ TEST (EditorKeys, LettersTypedIntoAFieldStayInTheField)
     {
         field.grabKeyboardFocus();
 
-        if (! TestHelpers::pumpUntil ([&] { return field.hasKeyboardFocus (false); }, 1000))
+        if (! TestHelpers::pumpUntil ([&] { return field.hasKeyboardFocus (false); }))
             GTEST_SKIP() << "no keyboard focus under this X server";
 
         EXPECT_TRUE (e.isTextEditorFocused());
@@ -263,7 +303,7 @@ TEST (EditorKeys, LettersTypedIntoAFieldStayInTheField)
 
     // With the focus back on the window itself, the same keys are shortcuts again.
     e.grabKeyboardFocus();
-    pump (30);
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.hasKeyboardFocus (false); })) << "the window takes the focus back";
     EXPECT_FALSE (e.isTextEditorFocused());
 
     e.removeChildComponent (&field);
@@ -275,19 +315,38 @@ TEST (EditorDrawer, ADrawerClosedHalfWayAndOpenedAgainFadesFullyIn)
     auto editor = openEditor (*p);
     auto& e = *editor;
     e.setVisible (true);
-    pump (100);
+    ASSERT_TRUE (waitForFirstTick (e));
+    auto& animator = juce::Desktop::getInstance().getAnimator();
 
-    e.handleCommandMessage (0xB7A1);
-    pump (60);
-    e.handleCommandMessage (0xB7A1);
-    pump (40);
-    e.handleCommandMessage (0xB7A1);
+    // Closed 60 ms into its 150 ms fade-in, and opened again 40 ms later while that fade still
+    // runs. A stalled loop can let the fade end before the close or the reopen: such a round
+    // tests nothing half-way, and another is made.
+    bool closedHalfWay = false;
 
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.headerDrawer.getAlpha() >= 1.0f; }, 1000));
-    EXPECT_TRUE (e.headerDrawer.isVisible());
-    pump (300);
-    EXPECT_TRUE (e.headerDrawer.isVisible());
-    EXPECT_FLOAT_EQ (e.headerDrawer.getAlpha(), 1.0f);
+    for (int round = 0; round < 5 && ! closedHalfWay; ++round)
+    {
+        SCOPED_TRACE (round);
+
+        if (e.drawerButton.getToggleState())
+            e.handleCommandMessage (0xB7A1);   // left open by the round before
+
+        e.handleCommandMessage (0xB7A1);
+        pump (60);
+        const bool fadingAtClose = animator.isAnimating (&e.headerDrawer);
+        e.handleCommandMessage (0xB7A1);
+        pump (40);
+        const bool fadingAtReopen = animator.isAnimating (&e.headerDrawer);
+        e.handleCommandMessage (0xB7A1);
+        closedHalfWay = fadingAtClose && fadingAtReopen;
+
+        ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.headerDrawer.getAlpha() >= 1.0f; }));
+        EXPECT_TRUE (e.headerDrawer.isVisible());
+
+        // And it stays open, through the first close's delayed restack among the rest.
+        pump (300);
+        EXPECT_TRUE (e.headerDrawer.isVisible());
+        EXPECT_FLOAT_EQ (e.headerDrawer.getAlpha(), 1.0f);
+    }
 
     // Closed after a full fade and opened again: it fades in again from transparent, rather than
     // popping up at the opacity it was left with.
@@ -297,8 +356,11 @@ TEST (EditorDrawer, ADrawerClosedHalfWayAndOpenedAgainFadesFullyIn)
     e.handleCommandMessage (0xB7A1);
     EXPECT_TRUE (e.headerDrawer.isVisible());
     EXPECT_LT (e.headerDrawer.getAlpha(), 0.5f);
-    EXPECT_TRUE (juce::Desktop::getInstance().getAnimator().isAnimating (&e.headerDrawer));
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.headerDrawer.getAlpha() >= 1.0f; }, 1000));
+    EXPECT_TRUE (animator.isAnimating (&e.headerDrawer));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.headerDrawer.getAlpha() >= 1.0f; }));
+
+    if (! closedHalfWay)
+        GTEST_SKIP() << "the message loop was held up in every round: the drawer was never closed half-way";
 }
 
 TEST (EditorDrawer, ClosingOneWindowLeavesAnotherWindowsFadesRunning)
@@ -309,7 +371,8 @@ TEST (EditorDrawer, ClosingOneWindowLeavesAnotherWindowsFadesRunning)
     auto second = openEditor (*p2);
     first->setVisible (true);
     second->setVisible (true);
-    pump (100);
+    ASSERT_TRUE (waitForFirstTick (*first));
+    ASSERT_TRUE (waitForFirstTick (*second));
 
     auto& animator = juce::Desktop::getInstance().getAnimator();
 
@@ -322,7 +385,7 @@ TEST (EditorDrawer, ClosingOneWindowLeavesAnotherWindowsFadesRunning)
     first.reset();
     EXPECT_TRUE (animator.isAnimating (&second->headerDrawer));
 
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return second->headerDrawer.getAlpha() >= 1.0f; }, 1000));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return second->headerDrawer.getAlpha() >= 1.0f; }));
     EXPECT_FALSE (animator.isAnimating (&second->headerDrawer));
 }
 
@@ -331,7 +394,7 @@ TEST (EditorKnobs, DoubleClickTypesAValueAndAltClickReturnsToTheDefault)
     auto p = makePreparedProcessor();
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (100);
+    ASSERT_TRUE (waitForFirstTick (e));
 
     struct Case
     {
@@ -354,7 +417,7 @@ TEST (EditorKnobs, DoubleClickTypesAValueAndAltClickReturnsToTheDefault)
         auto* parameter = p->valueTreeState.getParameter (c.id);
         const float defaultPlain = parameter->convertFrom0to1 (parameter->getDefaultValue());
         TestHelpers::setPlain (*p, c.id, c.moved);
-        pump (30);
+        TestHelpers::flushMessages();   // the window's update after the move
 
         const auto centre = c.knob.getLocalBounds().getCentre().toFloat();
 
@@ -363,13 +426,13 @@ TEST (EditorKnobs, DoubleClickTypesAValueAndAltClickReturnsToTheDefault)
         EXPECT_TRUE (c.knob.isInlineEditing() || c.knob.getInputCapsule() != nullptr) << c.id;
         EXPECT_NEAR (plain (*p, c.id), c.moved, 1.0e-3f) << c.id;
         c.knob.closeInlineEditor();
-        pump (20);
+        TestHelpers::flushMessages();
 
         // An Alt-click returns to the default.
         const juce::ModifierKeys altLeft (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
         c.knob.mouseDown (KitTestSupport::mouseEvent (c.knob, centre, altLeft));
         c.knob.mouseUp (KitTestSupport::mouseEvent (c.knob, centre, juce::ModifierKeys (juce::ModifierKeys::altModifier)));
-        pump (30);
+        TestHelpers::flushMessages();
         EXPECT_NEAR (plain (*p, c.id), defaultPlain, 1.0e-3f) << c.id;
     }
 }
