@@ -37,6 +37,22 @@ namespace
         { "Bypass", 1.0f },
     };
 
+    // True once everything another thread raised has reached the window: its own update, every
+    // control's attachment, and the bypass dim's fade.
+    bool windowHasCaughtUp (const BriskotaneAudioProcessorEditor& e)
+    {
+        for (const auto* attachment : { e.inputAttachment.get(), e.outputAttachment.get(), e.ceilingAttachment.get(),
+                                        e.driveAttachment.get(), e.midAttachment.get(), e.sideAttachment.get(),
+                                        e.hpfAttachment.get(), e.lpfAttachment.get(), e.clipModeAttachment.get() })
+            if (attachment != nullptr && attachment->isUpdatePending())
+                return false;
+
+        return ! (e.bypassAttachment != nullptr && e.bypassAttachment->isUpdatePending())
+            && ! e.offThreadUpdates.requested.load()
+            && ! e.isUpdatePending()
+            && ! e.bypassDim.isAnimating();
+    }
+
     void expectWindowShowsHostMoves (BriskotaneAudioProcessorEditor& e)
     {
         EXPECT_EQ (e.clipModeLabel.getText(), "CONSOLE");
@@ -58,7 +74,7 @@ TEST (EditorSync, HostAutomationFromTheAudioThreadShowsInTheOpenWindow)
     auto p = makePreparedProcessor();
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (150);
+    ASSERT_TRUE (waitForFirstTick (e));
 
     std::thread audio ([&]
     {
@@ -67,14 +83,14 @@ TEST (EditorSync, HostAutomationFromTheAudioThreadShowsInTheOpenWindow)
     });
     audio.join();
 
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.clipModeLabel.getText() == "CONSOLE" && e.bypassDim.isVisible(); }, 1000));
-    pump (250);   // the dim's fade and the knobs' own updates
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return windowHasCaughtUp (e); })) << "the window takes in the moves and the dim's fade ends";
     expectWindowShowsHostMoves (e);
     EXPECT_NEAR (e.bypassDim.getAlpha(), 0.8f, 0.01f);
 
     // Bypass off again: the dim fades out and hides.
     std::thread ([&] { automate (*p, "Bypass", 0.0f); }).join();
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! e.bypassDim.isVisible(); }, 1000));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return windowHasCaughtUp (e); })) << "the window takes in the move and the dim's fade ends";
+    EXPECT_FALSE (e.bypassDim.isVisible());
     EXPECT_FALSE (e.bypassButton.getToggleState());
 }
 
@@ -83,7 +99,7 @@ TEST (EditorSync, AChangeOffTheMessageThreadRaisesAFlagInsteadOfPostingAMessage)
     auto p = makePreparedProcessor();
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (150);
+    ASSERT_TRUE (waitForFirstTick (e));
     ASSERT_FALSE (e.isUpdatePending());
 
     // The message loop is not running while the other thread changes the parameter.
@@ -93,15 +109,29 @@ TEST (EditorSync, AChangeOffTheMessageThreadRaisesAFlagInsteadOfPostingAMessage)
     EXPECT_TRUE (e.offThreadUpdates.requested.load());
     EXPECT_EQ (e.clipModeLabel.getText(), "HARD");
 
-    // The window's poller turns the flag into the same update within a few milliseconds.
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.clipModeLabel.getText() == "DIODE"; }, 200));
+    // The window's poller turns the flag into the same update within a few milliseconds of loop;
+    // 200 ms unless the loop was held up.
+    LoopWatch polled;
+    ASSERT_TRUE (polled.waitFor ([&] { return e.clipModeLabel.getText() == "DIODE"; }));
     EXPECT_FALSE (e.offThreadUpdates.requested.load());
+
+    if (polled.keptPace())
+    {
+        EXPECT_LE (polled.elapsedMs(), 200u);
+    }
 
     // On the message thread the update is triggered directly.
     automate (*p, "ClipMode", 5.0f);
     EXPECT_TRUE (e.isUpdatePending());
     EXPECT_FALSE (e.offThreadUpdates.requested.load());
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.clipModeLabel.getText() == "FET"; }, 200));
+
+    LoopWatch posted;
+    ASSERT_TRUE (posted.waitFor ([&] { return e.clipModeLabel.getText() == "FET"; }));
+
+    if (posted.keptPace())
+    {
+        EXPECT_LE (posted.elapsedMs(), 200u);
+    }
 }
 
 TEST (EditorSync, AHostStateRestoreShowsInTheOpenWindow)
@@ -118,13 +148,13 @@ TEST (EditorSync, AHostStateRestoreShowsInTheOpenWindow)
     auto p = makePreparedProcessor();
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (150);
+    ASSERT_TRUE (waitForFirstTick (e));
 
     // Hosts restore on a thread of their own.
     std::thread ([&] { p->setStateInformation (state.getData(), (int) state.getSize()); }).join();
 
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.clipModeLabel.getText() == "EXCITER"; }, 1000));
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.slotPresetKeys[0] == "Factory/Dirty Sides"; }, 1000));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.clipModeLabel.getText() == "EXCITER"; }));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.slotPresetKeys[0] == "Factory/Dirty Sides" && windowHasCaughtUp (e); }));
     EXPECT_NEAR (e.driveKnob.getValue(), 33.0, 1.0e-3);
     EXPECT_EQ (e.limiterModeButton.getButtonText(), "AGGRO");
     EXPECT_EQ (e.lastSlotStateRevision, p->getSlotStateRevision());
@@ -135,7 +165,7 @@ TEST (EditorSync, TheTimerTakesTheSlotKeysAgainOnlyWhenTheRevisionMoves)
     auto p = makePreparedProcessor();
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (150);
+    ASSERT_TRUE (waitForFirstTick (e));
 
     const int before = p->getSlotStateRevision();
     EXPECT_EQ (e.lastSlotStateRevision, before);
@@ -145,10 +175,11 @@ TEST (EditorSync, TheTimerTakesTheSlotKeysAgainOnlyWhenTheRevisionMoves)
     ASSERT_NE (p->getSlotStateRevision(), before);
     EXPECT_EQ (e.slotPresetKeys[1], keyBefore);   // not before the next tick
 
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.slotPresetKeys[1] == "User/Mine"; }, 400));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.slotPresetKeys[1] == "User/Mine"; }));
     EXPECT_EQ (e.lastSlotStateRevision, p->getSlotStateRevision());
 
-    // Keys written without a revision change are not picked up: the counter is the signal.
+    // Keys written without a revision change are not picked up: the counter is the signal. The
+    // timer ticks twice in the 250 ms; a stalled loop ticks it less, never wrongly more.
     {
         const juce::SpinLock::ScopedLockType lock (p->slotKeyLock);
         p->slotPresetKeys[1] = "User/Quiet";
@@ -163,7 +194,7 @@ TEST (EditorSync, TheTimerTakesTheSlotKeysAgainOnlyWhenTheRevisionMoves)
     pump (250);
     EXPECT_EQ (e.slotPresetKeys[1], "User/Mine");
     e.presetLoadInProgress.store (false);
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.slotPresetKeys[1] == "User/Later"; }, 400));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.slotPresetKeys[1] == "User/Later"; }));
 }
 
 TEST (EditorSync, SlotSwitchesDoNotMarkThePresetModifiedButAKnobTurnAfterwardsDoes)
@@ -175,9 +206,9 @@ TEST (EditorSync, SlotSwitchesDoNotMarkThePresetModifiedButAKnobTurnAfterwardsDo
     // Make B differ from A, so the switch really changes parameters.
     e.buttonClicked (&e.slotBButton);
     TestHelpers::setPlain (*p, "Drive", 70.0f);
-    pump (100);
+    ASSERT_TRUE (TestHelpers::flushMessages());   // the update the turn posted
     e.buttonClicked (&e.slotAButton);
-    pump (100);
+    ASSERT_TRUE (TestHelpers::flushMessages());
 
     ASSERT_EQ (e.presetModifiedDirty.load(), 0);
     e.buttonClicked (&e.slotBButton);
@@ -191,8 +222,7 @@ TEST (EditorSync, SlotSwitchesDoNotMarkThePresetModifiedButAKnobTurnAfterwardsDo
 
     TestHelpers::setPlain (*p, "Drive", 20.0f);
     EXPECT_EQ (e.presetModifiedDirty.load(), 1);
-    pump (50);
-    EXPECT_EQ (e.presetModifiedDirty.load(), 0);
+    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return e.presetModifiedDirty.load() == 0; })) << "the window's update takes the mark in";
 }
 
 TEST (EditorSync, BypassChangesNeverMarkThePresetModified)
@@ -200,7 +230,7 @@ TEST (EditorSync, BypassChangesNeverMarkThePresetModified)
     auto p = makePreparedProcessor();
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (100);
+    ASSERT_TRUE (waitForFirstTick (e));
 
     TestHelpers::setPlain (*p, "Bypass", 1.0f);
     EXPECT_EQ (e.presetModifiedDirty.load(), 0);
