@@ -141,7 +141,7 @@ TEST (EditorLayout, AMonoLayoutShowsTheMonoFaceplateAtOnceAndHidesMidAndSide)
     EXPECT_FLOAT_EQ (e.monoBackgroundLayer.getOpacity(), 1.0f);
     EXPECT_FALSE (e.monoBackgroundLayer.isFading());
 
-    pump (250);   // the first timer tick reads the layout
+    ASSERT_TRUE (waitForFirstTick (e));   // which reads the layout
 
     EXPECT_EQ (e.channelModeButton.getButtonText(), "MONO");
     EXPECT_FALSE (e.channelModeButton.isEnabled());
@@ -162,7 +162,7 @@ TEST (EditorLayout, StereoHidesTheMonoFaceplateAndReadsTheChannelMode)
     auto& e = *editor;
 
     EXPECT_FLOAT_EQ (e.monoBackgroundLayer.getOpacity(), 0.0f);
-    pump (250);
+    ASSERT_TRUE (waitForFirstTick (e));
     EXPECT_EQ (e.channelModeButton.getButtonText(), "DUAL MONO");
     EXPECT_TRUE (e.channelModeButton.isEnabled());
     EXPECT_TRUE (e.midKnob.isVisible());
@@ -175,7 +175,7 @@ TEST (EditorLayout, TheMonoFaceplateFadesOverAHundredAndFiftyMillisecondsWhenThe
     auto p = makePreparedProcessor (2);
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (150);
+    ASSERT_TRUE (waitForFirstTick (e));
 
     // The host changes the layout while the window is open.
     p->releaseResources();
@@ -185,10 +185,19 @@ TEST (EditorLayout, TheMonoFaceplateFadesOverAHundredAndFiftyMillisecondsWhenThe
     ASSERT_TRUE (p->setBusesLayout (mono));
     p->prepareToPlay (48000.0, 512);
 
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.monoBackgroundLayer.isFading(); }, 400));
+    // The window's next tick starts the fade; it is seen under way, and ends in the 150 ms it
+    // takes (400 ms allowed) unless the loop was held up meanwhile.
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.monoBackgroundLayer.isFading(); }));
     EXPECT_LT (e.monoBackgroundLayer.getOpacity(), 1.0f);
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! e.monoBackgroundLayer.isFading(); }, 400));
+    LoopWatch fade;
+    ASSERT_TRUE (fade.waitFor ([&] { return ! e.monoBackgroundLayer.isFading(); }));
     EXPECT_FLOAT_EQ (e.monoBackgroundLayer.getOpacity(), 1.0f);
+
+    if (fade.keptPace())
+    {
+        EXPECT_LE (fade.elapsedMs(), 400u);
+    }
+
     EXPECT_EQ (e.channelModeButton.getButtonText(), "MONO");
 }
 

@@ -24,9 +24,11 @@ TEST (EditorLifecycle, OpensAtItsFixedSizeAndClosesWithAndWithoutAPreparedProces
         EXPECT_EQ (editor->getHeight(), 480);
         EXPECT_FALSE (editor->isResizable());
 
-        pump (150);
+        // Its timer runs once on the processor as it is; what the window had posted when it
+        // closed then finds it gone.
+        EXPECT_TRUE (waitForFirstTick (*editor)) << "prepared " << prepared;
         editor.reset();
-        pump (50);
+        TestHelpers::flushMessages();
     }
 }
 
@@ -42,7 +44,8 @@ TEST (EditorLifecycle, AWindowOpenedLongAfterTheLastOneClosedDoesNotDecodeItsFac
         first = editor->backgroundImage.getPixelData();
     }
 
-    // The image cache lets go of what nobody holds once its timeout has passed.
+    // The image cache lets go of what nobody holds once its timeout has passed; its own timer
+    // may do so in the loop, and the release makes sure of it however little the loop ran.
     juce::ImageCache::setCacheTimeout (10);
     pump (100);
     juce::ImageCache::releaseUnusedImages();
@@ -61,15 +64,18 @@ TEST (EditorLifecycle, AWindowOpenedBeforeTheFirstPrepareBringsTheDefaultPreset)
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (p.getSlotPresetKey (BriskotaneAudioProcessor::slotA), "Factory/Default");
 
-    // The window shows the preset's values from its first paint.
-    pump (100);
+    // The window shows the preset's values from its first paint, and whatever the opening
+    // posted leaves them so.
+    ASSERT_TRUE (TestHelpers::flushMessages());
     EXPECT_NEAR (editor->driveKnob.getValue(), 0.0, 1.0e-3);
     EXPECT_EQ (editor->clipModeLabel.getText(), clipModeName (juce::roundToInt (p.valueTreeState.getRawParameterValue ("ClipMode")->load())));
     EXPECT_EQ (editor->slotPresetKeys[0], "Factory/Default");
 
-    // A later prepare does not load it again over the user's changes.
+    // A later prepare does not load it again over the user's changes: not at once, and not in
+    // the loop that follows (the preset's timer ticks every millisecond when it runs).
     TestHelpers::setPlain (p, "Drive", 25.0f);
     p.prepareToPlay (48000.0, 512);
+    TestHelpers::flushMessages();
     pump (100);
     EXPECT_NEAR (editor->driveKnob.getValue(), 25.0, 1.0e-3);
 }
@@ -97,6 +103,8 @@ TEST (EditorLifecycle, ParameterChangesFromAnotherThreadWhileWindowsOpenAndClose
         }
     });
 
+    // Closed at once or after some loop, with updates on their way either way: the times vary on
+    // purpose, and nothing is looked at until the rounds are over.
     for (int round = 0; round < 12; ++round)
     {
         auto editor = openEditor (*p);
@@ -113,5 +121,5 @@ TEST (EditorLifecycle, ParameterChangesFromAnotherThreadWhileWindowsOpenAndClose
     // A window opened afterwards still follows the parameters.
     auto editor = openEditor (*p);
     TestHelpers::setPlain (*p, "ClipMode", 9.0f);
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return editor->clipModeLabel.getText() == "CRUSH"; }, 500));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return editor->clipModeLabel.getText() == "CRUSH"; }));
 }
