@@ -55,11 +55,11 @@ TEST (InfoPanelHitbox, NothingShowsAtRestAndTheVeilShowsUnderThePointer)
     EXPECT_TRUE (KitTestSupport::isFullyTransparent (KitTestSupport::render (hitbox)));
 
     hitbox.mouseEnter (KitTestSupport::mouseEvent (hitbox, { 60.0f, 30.0f }, juce::ModifierKeys()));
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! hitbox.isAnimating(); }, 1000));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! hitbox.isAnimating(); }));
     EXPECT_FLOAT_EQ (hitbox.getHoverLevel(), 1.0f);
     EXPECT_FALSE (KitTestSupport::isFullyTransparent (KitTestSupport::render (hitbox)));
 
     hitbox.mouseExit (KitTestSupport::mouseEvent (hitbox, { 200.0f, 30.0f }, juce::ModifierKeys()));
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! hitbox.isAnimating(); }, 1000));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! hitbox.isAnimating(); }));
     EXPECT_TRUE (KitTestSupport::isFullyTransparent (KitTestSupport::render (hitbox)));
 }

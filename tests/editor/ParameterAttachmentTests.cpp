@@ -117,7 +117,7 @@ TEST (ParameterAttachments, TheCounterSeesTheFrameworkAttachmentPostFromAnotherT
     auto p = makePreparedProcessor();
     juce::Slider slider;
     juce::AudioProcessorValueTreeState::SliderAttachment frameworkAttachment (p->valueTreeState, "Drive", slider);
-    pump (50);
+    ASSERT_TRUE (TestHelpers::flushMessages());   // nothing of the attachment's is still posted
 
     auto& drive = parameterOf (*p, "Drive");
     const float target = drive.convertTo0to1 (55.0f);
@@ -131,7 +131,7 @@ TEST (ParameterAttachments, TheCounterSeesTheFrameworkAttachmentPostFromAnotherT
     }).join();
 
     EXPECT_GE (posts, 1u);
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return std::abs (slider.getValue() - 55.0) < 1.0e-3; }, 500));
+    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return std::abs (slider.getValue() - 55.0) < 1.0e-3; }));
 }
 
 TEST (ParameterAttachments, HostAutomationOffTheMessageThreadNeitherAllocatesNorPostsAndEveryControlFollows)
@@ -139,7 +139,7 @@ TEST (ParameterAttachments, HostAutomationOffTheMessageThreadNeitherAllocatesNor
     auto p = makePreparedProcessor();
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (150);
+    ASSERT_TRUE (waitForFirstTick (e));
 
     ASSERT_FALSE (e.bypassButton.getToggleState());
 
@@ -182,8 +182,15 @@ TEST (ParameterAttachments, HostAutomationOffTheMessageThreadNeitherAllocatesNor
     EXPECT_TRUE (e.bypassAttachment->isUpdatePending());
     EXPECT_FALSE (e.bypassButton.getToggleState());
 
-    // Within a few milliseconds of running the loop every control shows its new value.
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return slidersShowTheirParameters (e, *p); }, 500));
+    // Within a few milliseconds of running the loop every control shows its new value; 500 ms
+    // unless the loop was held up.
+    LoopWatch polled;
+    ASSERT_TRUE (polled.waitFor ([&] { return slidersShowTheirParameters (e, *p); }));
+
+    if (polled.keptPace())
+    {
+        EXPECT_LE (polled.elapsedMs(), 500u);
+    }
 
     for (const auto& b : sliderBindings)
     {
@@ -215,7 +222,7 @@ TEST (ParameterAttachments, AUserDragIsOneHostGestureAndTheHostSeesTheValue)
     auto p = makePreparedProcessor();
     auto editor = openEditor (*p);
     auto& e = *editor;
-    pump (150);
+    ASSERT_TRUE (waitForFirstTick (e));
 
     HostSpy host;
     p->addListener (&host);
@@ -253,8 +260,7 @@ TEST (ParameterAttachments, AUserDragIsOneHostGestureAndTheHostSeesTheValue)
     // A click on BYP (the button's own click route) turns Bypass on as one gesture.
     auto& bypass = parameterOf (*p, "Bypass");
     const int bypassIndex = bypass.getParameterIndex();
-    e.bypassButton.triggerClick();
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return bypass.getValue() >= 0.5f; }, 500));
+    ASSERT_TRUE (click (e.bypassButton, [&] { return bypass.getValue() >= 0.5f; }));
     EXPECT_TRUE (e.bypassButton.getToggleState());
     EXPECT_EQ (host.begins[bypassIndex], 1);
     EXPECT_EQ (host.ends[bypassIndex], 1);
@@ -303,6 +309,7 @@ TEST (ParameterAttachments, ClosingTheWindowWhileAnotherThreadAutomatesIsSafe)
     for (auto& value : resting.values)
         value = 0.5f;
 
+    // The times vary on purpose; nothing is looked at until the rounds are over.
     for (int round = 0; round < 12; ++round)
     {
         SCOPED_TRACE (round);

@@ -1,6 +1,7 @@
 // The tuning slider as a user handles it: typed values, the double click and the Alt-click.
 
 #include "kit/KitTestSupport.h"
+#include "support/TestHelpers.h"
 
 #include "ui/editor/TuningSlider.h"
 
@@ -29,7 +30,7 @@ namespace
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
 
         // The text editor hands Return on through a posted message.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        ASSERT_TRUE (TestHelpers::flushMessages());
     }
 
     struct SliderFixture : ::testing::Test
