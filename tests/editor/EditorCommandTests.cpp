@@ -99,9 +99,11 @@ TEST (EditorButtons, ModeButtonsCycleAndToggleTheirParametersAsOneGestureEach)
 TEST (EditorButtons, TheOversamplingButtonRestsForHalfASecondAfterAClick)
 {
     // The button rests for 500 ms from the moment its click is handled, and the window's 100 ms
-    // timer lets it take clicks again. A round is timed from just before its first click. When
-    // the loop was held up for longer than 150 ms in a round, that round cannot say how long the
-    // rest lasted, nor whether a click came inside it, and is made again.
+    // timer lets it take clicks again. A round is timed from just before its first click; when
+    // the loop kept pace, the click was handled and the button seen taking clicks again within
+    // a gap of the loop each, so the rest seen is at most 500 ms, a tick, two gaps and some
+    // slack. When the loop was held up, the round cannot say how long the rest lasted, nor
+    // whether a click came inside it, and another is made.
     auto p = makePreparedProcessor();
     TestHelpers::setPlain (*p, "Oversampling", 0.0f);
     auto editor = openEditor (*p);
@@ -142,12 +144,12 @@ TEST (EditorButtons, TheOversamplingButtonRestsForHalfASecondAfterAClick)
         const int afterNextClicks = choice();
         const auto textAfterNextClicks = button.getButtonText();
 
-        if (! watch.keptPace (150))
+        if (! watch.keptPace())
             continue;
 
         EXPECT_TRUE (restingAfterClick);
         EXPECT_EQ (afterClickWhileResting, 1);
-        EXPECT_LE (rested, 1000u) << "500 ms, a tick of the window's timer, and slack for a busy machine";
+        EXPECT_LE (rested, 500u + 100u + 2 * LoopWatch::longestFreeGapMs + 50u);
         EXPECT_EQ (afterNextClicks, 2);
         EXPECT_EQ (textAfterNextClicks, "ULTRA");
         return;
