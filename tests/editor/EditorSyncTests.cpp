@@ -112,8 +112,8 @@ TEST (EditorSync, AChangeOffTheMessageThreadRaisesAFlagInsteadOfPostingAMessage)
     // The window's poller turns the flag into the same update within a few milliseconds of loop;
     // 200 ms unless the loop was held up.
     LoopWatch polled;
-    ASSERT_TRUE (polled.waitFor ([&] { return e.clipModeLabel.getText() == "DIODE"; }));
-    EXPECT_FALSE (e.offThreadUpdates.requested.load());
+    ASSERT_TRUE (polled.waitFor ([&] { return ! e.offThreadUpdates.requested.load(); })) << "the poller takes the flag";
+    EXPECT_EQ (e.clipModeLabel.getText(), "DIODE");
 
     if (polled.keptPace())
     {
