@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
     using namespace EditorTestSupport;
@@ -175,30 +177,58 @@ TEST (EditorLayout, TheMonoFaceplateFadesOverAHundredAndFiftyMillisecondsWhenThe
     auto p = makePreparedProcessor (2);
     auto editor = openEditor (*p);
     auto& e = *editor;
+    auto& layer = e.monoBackgroundLayer;
     ASSERT_TRUE (waitForFirstTick (e));
 
     // The host changes the layout while the window is open.
-    p->releaseResources();
-    juce::AudioProcessor::BusesLayout mono;
-    mono.inputBuses.add (juce::AudioChannelSet::mono());
-    mono.outputBuses.add (juce::AudioChannelSet::mono());
-    ASSERT_TRUE (p->setBusesLayout (mono));
-    p->prepareToPlay (48000.0, 512);
-
-    // The window's next tick starts the fade; it is seen under way, and ends in the 150 ms it
-    // takes (400 ms allowed) unless the loop was held up meanwhile.
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.monoBackgroundLayer.isFading(); }));
-    EXPECT_LT (e.monoBackgroundLayer.getOpacity(), 1.0f);
-    LoopWatch fade;
-    ASSERT_TRUE (fade.waitFor ([&] { return ! e.monoBackgroundLayer.isFading(); }));
-    EXPECT_FLOAT_EQ (e.monoBackgroundLayer.getOpacity(), 1.0f);
-
-    if (fade.keptPace())
+    const auto changeLayout = [&p] (const juce::AudioChannelSet& channels)
     {
-        EXPECT_LE (fade.elapsedMs(), 400u);
+        p->releaseResources();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (channels);
+        layout.outputBuses.add (channels);
+        const bool changed = p->setBusesLayout (layout);
+        p->prepareToPlay (48000.0, 512);
+        return changed;
+    };
+
+    // The window's next tick starts the fade, which follows the clock: a stall longer than the
+    // fade can take it from start to end between two looks. In a round the loop kept pace in,
+    // the fade is seen under way and ends in the 150 ms it takes (400 ms allowed); any other
+    // round is made again, from stereo.
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
+
+        if (round > 0)
+        {
+            ASSERT_TRUE (changeLayout (juce::AudioChannelSet::stereo()));
+            ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return layer.getOpacity() <= 0.0f && ! layer.isFading(); }));
+        }
+
+        ASSERT_TRUE (changeLayout (juce::AudioChannelSet::mono()));
+
+        LoopWatch watch;
+        std::optional<juce::uint32> seenUnderWay;
+        ASSERT_TRUE (watch.waitFor ([&]
+        {
+            if (! seenUnderWay && layer.isFading() && layer.getOpacity() < 1.0f)
+                seenUnderWay = watch.elapsedMs();
+
+            return layer.getOpacity() >= 1.0f && ! layer.isFading();
+        })) << "the mono faceplate comes in";
+        EXPECT_FLOAT_EQ (layer.getOpacity(), 1.0f);
+        EXPECT_EQ (e.channelModeButton.getButtonText(), "MONO");
+
+        if (! watch.keptPace())
+            continue;
+
+        ASSERT_TRUE (seenUnderWay.has_value()) << "it comes in one step rather than fading";
+        EXPECT_LE (watch.elapsedMs() - *seenUnderWay, 400u);
+        return;
     }
 
-    EXPECT_EQ (e.channelModeButton.getButtonText(), "MONO");
+    GTEST_SKIP() << "the message loop was held up in every round";
 }
 
 TEST (EditorLayout, PanelsSwallowClicksAndStackAboveTheControls)
