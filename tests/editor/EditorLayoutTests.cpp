@@ -193,10 +193,10 @@ TEST (EditorLayout, TheMonoFaceplateFadesOverAHundredAndFiftyMillisecondsWhenThe
     };
 
     // The window's next tick starts the fade, which follows the clock: a stall longer than the
-    // fade can take it from start to end between two looks. In a round the loop kept pace in,
-    // the fade is seen under way and ends in the 150 ms it takes (400 ms allowed); any other
-    // round is made again, from stereo.
-    for (int round = 0; round < 5; ++round)
+    // fade can take it from start to end between two looks. In a round with no more than 100 ms
+    // between two looks, one of them falls inside the fade, and the fade ends in the 150 ms it
+    // takes (400 ms allowed); any other round is made again, from stereo.
+    for (int round = 0; round < 10; ++round)
     {
         SCOPED_TRACE (round);
 
@@ -220,7 +220,7 @@ TEST (EditorLayout, TheMonoFaceplateFadesOverAHundredAndFiftyMillisecondsWhenThe
         EXPECT_FLOAT_EQ (layer.getOpacity(), 1.0f);
         EXPECT_EQ (e.channelModeButton.getButtonText(), "MONO");
 
-        if (! watch.keptPace())
+        if (! watch.keptPace (100))
             continue;
 
         ASSERT_TRUE (seenUnderWay.has_value()) << "it comes in one step rather than fading";
