@@ -93,7 +93,6 @@ TEST_F (DialogHosting, ANoticeAnswersOnlyWithItsOneButtonReturnOrEscape)
         EXPECT_TRUE (results.empty());
 
         c.act (*this);
-        pump (10);
         EXPECT_EQ (results, std::vector<int> { c.expected }) << c.name;
         EXPECT_EQ (dialog(), nullptr);
     }
@@ -109,7 +108,9 @@ TEST_F (DialogHosting, TheNamePromptOffersTheNameSelectedAndHandsBackTheTextAsTy
     ASSERT_NE (namePrompt(), nullptr);
     EXPECT_EQ (namePrompt()->getBounds(), juce::Rectangle<int> (56, 128, 640, 224));
     EXPECT_EQ (&namePrompt()->editor.getLookAndFeel(), &namePrompt()->dialogLookAndFeel);
-    pump (20);
+
+    // The offer is selected again from a posted call, once the focus has settled.
+    ASSERT_TRUE (TestHelpers::flushMessages());
     EXPECT_EQ (namePrompt()->editor.getHighlightedRegion(), juce::Range<int> (0, 9)) << "typing replaces the offered name";
     EXPECT_FALSE (namePrompt()->editor.isReadOnly());
 
@@ -138,7 +139,7 @@ TEST_F (DialogHosting, AClosedWindowRunsNoHandler)
     editor->deleteCurrentPreset();
 
     editor.reset();
-    pump (200);
+    ASSERT_TRUE (TestHelpers::flushMessages()) << "the posted steps had their turn";
     EXPECT_EQ (handled, 0);
 
     // The next window opens clean.
@@ -160,7 +161,7 @@ TEST_F (DialogHosting, ShortcutsDoNothingWhileADialogIsOpen)
     auto press = [this] (const juce::KeyPress& key)
     {
         editor->getPeer()->handleKeyPress (key);
-        pump (20);
+        EXPECT_TRUE (TestHelpers::flushMessages()) << "what the key posted was never handled";
     };
 
     int answered = -1;

@@ -46,13 +46,13 @@ namespace DialogTestSupport
         {
             editor = EditorTestSupport::openEditor (*processor);
             ASSERT_NE (editor, nullptr);
-            EditorTestSupport::pump (20);
+            ASSERT_TRUE (TestHelpers::flushMessages()) << "what the new window posted was never handled";
         }
 
         void TearDown() override
         {
             editor.reset();
-            EditorTestSupport::pump (20);
+            TestHelpers::flushMessages();
         }
 
         OzvDialog::EmbeddedDialogHost* dialog() const { return openDialog (*editor); }
@@ -80,24 +80,26 @@ namespace DialogTestSupport
             return {};
         }
 
+        // The answers below return once the click or key has been handled, and with it whatever
+        // the answer runs at once (the flows open their next dialog there). What that posts in
+        // turn, such as the preset display's update after a load, the caller waits for itself.
+
         // Clicks the open dialog's confirming (1) or dismissing (0) button.
         void answer (int result)
         {
             if (auto* c = confirmation())
-                (result == 1 ? c->okButton : c->cancelButton).triggerClick();
+                EditorTestSupport::click (result == 1 ? c->okButton : c->cancelButton);
             else if (auto* p = namePrompt())
-                (result == 1 ? p->primaryButton : p->cancelButton).triggerClick();
+                EditorTestSupport::click (result == 1 ? p->primaryButton : p->cancelButton);
             else
                 ADD_FAILURE() << "no dialog to answer";
-
-            EditorTestSupport::pump (10);
         }
 
         void pressEscapeOnDialog()
         {
             ASSERT_NE (dialog(), nullptr);
             dialog()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-            EditorTestSupport::pump (10);
+            EXPECT_TRUE (TestHelpers::flushMessages()) << "what Escape posted was never handled";
         }
 
         // Types over the offered name and presses Return in the field.
@@ -107,7 +109,16 @@ namespace DialogTestSupport
             ASSERT_NE (prompt, nullptr);
             prompt->editor.setText (typed, true);
             prompt->editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-            EditorTestSupport::pump (10);
+            EXPECT_TRUE (TestHelpers::flushMessages()) << "what Return posted was never handled";
+        }
+
+        // True once the window has taken in every change of the slots (its timer saw the
+        // processor's latest revision) and the display update that posted has run: what the
+        // preset bar shows then is what it keeps showing.
+        bool waitForWindowToCatchUp()
+        {
+            return pumpUntil ([this] { return editor->lastSlotStateRevision == processor->getSlotStateRevision(); })
+                   && TestHelpers::flushMessages();
         }
 
         int activeSlot() const { return editor->isSlotBActive() ? 1 : 0; }

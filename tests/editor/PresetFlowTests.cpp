@@ -120,8 +120,9 @@ TEST_F (PresetFlows, DeletingAUserPresetAsksByNameAndDeletesOnlyWhenConfirmed)
     EXPECT_FALSE (store().listPresetKeys().contains ("User/Kick Tight"));
     EXPECT_FALSE (listedInStepping ("User/Kick Tight"));
     EXPECT_EQ (activeKey(), "Factory/Default");
-    EXPECT_EQ (editor->presetDisplay.getButtonText(), presetDisplayText ("Default", false));
     EXPECT_EQ (dialog(), nullptr);
+    ASSERT_TRUE (waitForWindowToCatchUp());
+    EXPECT_EQ (editor->presetDisplay.getButtonText(), presetDisplayText ("Default", false));
 }
 
 TEST_F (PresetFlows, ADeleteThatDidNotHappenKeepsTheSetupAndSaysSo)
@@ -176,7 +177,7 @@ TEST_F (PresetFlows, DeleteActsOnThePresetTheQuestionNamed)
     ASSERT_TRUE (waitForDialog());
 
     processor->selectSlotB();
-    pump (150);
+    ASSERT_TRUE (waitForWindowToCatchUp()) << "the window takes in the switch";
     makeActiveUserPreset ("Vocal");
     setPlain (*processor, "Drive", 12.0f);
 
@@ -228,7 +229,7 @@ TEST_F (PresetFlows, SavingMakesTheNewPresetTheActiveOneUnmodified)
     EXPECT_TRUE (store().listPresetKeys().contains ("User/Loud Drums"));
     EXPECT_TRUE (listedInStepping ("User/Loud Drums"));
     EXPECT_TRUE (tickedInBrowser ("User/Loud Drums"));
-    pump (150);
+    ASSERT_TRUE (waitForWindowToCatchUp());
     EXPECT_EQ (editor->presetDisplay.getButtonText(), presetDisplayText ("Loud Drums", false));
     EXPECT_FALSE (processor->isSlotDirty (editor->isSlotBActive() ? 1 : 0)) << "shown without the modified mark";
 
@@ -278,11 +279,7 @@ TEST_F (PresetFlows, CancellingAtThePromptOrTheOverwriteQuestionChangesNothing)
     struct Case { const char* name; std::function<void (PresetFlows&)> steps; };
     const Case cases[] {
         { "CANCEL at the prompt", [] (PresetFlows& t) { t.answer (0); } },
-        { "Escape at the prompt's scrim", [] (PresetFlows& t)
-          {
-              t.dialog()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-              pump (10);
-          } },
+        { "Escape at the prompt's scrim", [] (PresetFlows& t) { t.pressEscapeOnDialog(); } },
         { "CANCEL at the overwrite question", [] (PresetFlows& t)
           {
               t.enterName ("Kick");
@@ -296,8 +293,7 @@ TEST_F (PresetFlows, CancellingAtThePromptOrTheOverwriteQuestionChangesNothing)
           {
               t.enterName (" Kick.ozv ");
               EXPECT_EQ (t.dialogTitle(), "Overwrite Preset");
-              t.dialog()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-              pump (10);
+              t.pressEscapeOnDialog();
           } },
     };
 
@@ -435,7 +431,7 @@ TEST (PresetFlowChild, DISABLED_ReadOnlyUserFolder)
 
     auto dialogContent = [&]() -> juce::Component*
     {
-        pumpUntil ([&] { return DialogTestSupport::openDialog (*editor) != nullptr; });
+        EXPECT_TRUE (pumpUntil ([&] { return DialogTestSupport::openDialog (*editor) != nullptr; })) << "no dialog came";
         auto* host = DialogTestSupport::openDialog (*editor);
         return host != nullptr ? host->getContent() : nullptr;
     };
@@ -446,8 +442,7 @@ TEST (PresetFlowChild, DISABLED_ReadOnlyUserFolder)
         ASSERT_NE (confirm, nullptr) << what;
         std::printf ("%s: %s / %s\n", what, confirm->titleLabel.getText().toRawUTF8(),
                      confirm->messageLabel.getText().toRawUTF8());
-        confirm->okButton.triggerClick();
-        pump (10);
+        click (confirm->okButton);
     };
 
     processor->setSlotPresetKey (0, "User/Mine");
@@ -462,13 +457,12 @@ TEST (PresetFlowChild, DISABLED_ReadOnlyUserFolder)
         ASSERT_NE (prompt, nullptr);
         prompt->editor.setText (typed, true);
         prompt->editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (10);
+        ASSERT_TRUE (TestHelpers::flushMessages());
 
         if (auto* question = dynamic_cast<ConfirmContent*> (dialogContent()); question != nullptr
                                                                                 && question->titleLabel.getText() == "Overwrite Preset")
         {
-            question->okButton.triggerClick();
-            pump (10);
+            click (question->okButton);
         }
 
         report (typed);
@@ -477,8 +471,7 @@ TEST (PresetFlowChild, DISABLED_ReadOnlyUserFolder)
     editor->deleteCurrentPreset();
     auto* question = dynamic_cast<ConfirmContent*> (dialogContent());
     ASSERT_NE (question, nullptr);
-    question->okButton.triggerClick();
-    pump (10);
+    click (question->okButton);
     report ("Delete");
 
     std::printf ("ACTIVE: %s DRIVE: %.1f\n", editor->slotPresetKeys[0].toRawUTF8(), (double) plainValue (*processor, "Drive"));
