@@ -24,7 +24,7 @@ namespace
         ~InfoFixture() override
         {
             editor.reset();
-            pump (20);
+            TestHelpers::flushMessages();
         }
 
         BriskotaneAudioProcessorEditor& open()
@@ -36,13 +36,19 @@ namespace
                 opened.add (url.toString (true));
                 return true;
             });
-            pump (30);
+            EXPECT_TRUE (TestHelpers::flushMessages()) << "what the new window posted was never handled";
             return *editor;
         }
 
         bool isFullyOpen() const
         {
             return editor->infoPanel.isVisible() && editor->infoPanel.getAlpha() > 0.99f;
+        }
+
+        // Opens the panel with the logo and waits out its fade.
+        bool openPanel()
+        {
+            return click (editor->infoPanelHitbox, [this] { return isFullyOpen(); });
         }
 
         std::unique_ptr<BriskotaneAudioProcessor> processor;
@@ -56,21 +62,56 @@ TEST_F (InfoFixture, TheLogoFadesThePanelInAndOutAndAQuickReopenStillShowsIt)
     auto& e = open();
     EXPECT_FALSE (e.infoPanel.isVisible());
 
-    click (e.infoPanelHitbox);
-    EXPECT_TRUE (e.infoPanel.isVisible());
-    EXPECT_LT (e.infoPanel.getAlpha(), 0.99f) << "it fades in rather than appearing";
-    pump (300);
-    EXPECT_TRUE (isFullyOpen());
+    // The fade follows the clock, so a click handled late, or a turn of the loop that stalled
+    // right after it, rightly takes it to its end in one step: only a look within 140 ms of the
+    // click says whether it faded, and a round without one is tried again.
+    bool lookedInTime = false;
 
-    // Closed at once (it takes no more clicks), then opened again in the middle of a fade.
+    for (int attempt = 0; attempt < 10 && ! lookedInTime; ++attempt)
+    {
+        if (e.infoPanel.isVisible())
+            click (e.infoPanelHitbox);
+
+        const auto clicked = juce::Time::getMillisecondCounter();
+        click (e.infoPanelHitbox);
+        const auto alpha = e.infoPanel.getAlpha();
+        EXPECT_TRUE (e.infoPanel.isVisible());
+
+        if (juce::Time::getMillisecondCounter() - clicked < 140)
+        {
+            EXPECT_LT (alpha, 0.99f) << "it fades in rather than appearing";
+            lookedInTime = true;
+        }
+    }
+
+    EXPECT_TRUE (lookedInTime) << "every click was handled too late to see the fade";
+    EXPECT_TRUE (TestHelpers::pumpUntil ([this] { return isFullyOpen(); })) << "the fade ends with the panel fully open";
+
+    // Closed at once (it takes no more clicks), then opened again in the middle of a fade: the
+    // reopened panel still ends fully open. The close comes once the fade has begun; when it
+    // came 140 ms or more after the opening click (the loop stalled), the fade may already have
+    // ended, and the round is tried again.
     click (e.infoPanelHitbox);
     EXPECT_FALSE (e.infoPanel.isVisible());
-    click (e.infoPanelHitbox);
-    pump (60);
-    click (e.infoPanelHitbox);
-    click (e.infoPanelHitbox);
-    pump (300);
-    EXPECT_TRUE (isFullyOpen());
+    bool closedMidway = false;
+
+    for (int attempt = 0; attempt < 10 && ! closedMidway; ++attempt)
+    {
+        const auto openedAt = juce::Time::getMillisecondCounter();
+        click (e.infoPanelHitbox);
+        ASSERT_TRUE (TestHelpers::pumpUntil ([&e] { return e.infoPanel.getAlpha() > 0.0f; })) << "the fade never began";
+        click (e.infoPanelHitbox);
+        closedMidway = juce::Time::getMillisecondCounter() - openedAt < 140;
+        EXPECT_FALSE (e.infoPanel.isVisible());
+
+        click (e.infoPanelHitbox);
+        EXPECT_TRUE (TestHelpers::pumpUntil ([this] { return isFullyOpen(); })) << "reopened after a close midway";
+
+        if (! closedMidway)
+            click (e.infoPanelHitbox);
+    }
+
+    EXPECT_TRUE (closedMidway) << "every close came too late to fall in the fade";
 
     // A new window starts with it closed.
     auto& reopened = open();
@@ -80,8 +121,7 @@ TEST_F (InfoFixture, TheLogoFadesThePanelInAndOutAndAQuickReopenStillShowsIt)
 TEST_F (InfoFixture, APressElsewhereClosesItButNotOnThePanelTheLogoOrUnderADialog)
 {
     auto& e = open();
-    click (e.infoPanelHitbox);
-    pump (300);
+    ASSERT_TRUE (openPanel());
 
     const struct
     {
@@ -103,8 +143,7 @@ TEST_F (InfoFixture, APressElsewhereClosesItButNotOnThePanelTheLogoOrUnderADialo
     {
         if (! e.infoPanel.isVisible())
         {
-            click (e.infoPanelHitbox);
-            pump (200);
+            ASSERT_TRUE (openPanel()) << press.where;
         }
 
         pressOn (e, *press.component, press.point);
@@ -140,8 +179,7 @@ TEST_F (InfoFixture, APressElsewhereClosesItButNotOnThePanelTheLogoOrUnderADialo
 TEST_F (InfoFixture, WebButtonsHandTheirAddressesToTheOpenerAndKeepThePanelOpen)
 {
     auto& e = open();
-    click (e.infoPanelHitbox);
-    pump (200);
+    ASSERT_TRUE (openPanel());
 
     click (e.manualButton);
     click (e.websiteButton);
