@@ -73,7 +73,9 @@ namespace
         ASSERT_NE (field, nullptr);
         field->setText (text, true);
         field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (30);
+
+        // The field hands Return to the box through a posted message.
+        EXPECT_TRUE (TestHelpers::flushMessages()) << "Return was never handled";
     }
 
     juce::MouseEvent altClickOn (juce::Component& c)
@@ -89,14 +91,14 @@ namespace
         ~AdvancedFixture() override
         {
             editor.reset();
-            pump (20);
+            TestHelpers::flushMessages();
         }
 
         BriskotaneAudioProcessorEditor& open()
         {
             editor.reset();
             editor = openEditor (*processor);
-            pump (30);
+            EXPECT_TRUE (TestHelpers::flushMessages()) << "what the new window posted was never handled";
             return *editor;
         }
 
@@ -406,7 +408,11 @@ TEST_F (AdvancedFixture, MovingEveryControlWhileAudioRunsNeverAllocatesOnTheAudi
             click (*t.button);
 
         e.grReleaseKnob.setValue (0.01 + 0.5 * sweep, juce::sendNotificationSync);
-        pump (20);
+
+        // The audio thread plays a few blocks of every sweep's settings, however slowly it runs
+        // beside the loop.
+        const int before = blocks.load();
+        EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return blocks.load() >= before + 4; })) << "the audio thread stopped";
     }
 
     running = false;
