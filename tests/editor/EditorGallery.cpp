@@ -7,7 +7,9 @@
 #include "EditorTestSupport.h"
 
 #include "presets/PresetManager.h"
+#include "ui/editor/AdvancedPanelTexts.h"
 #include "ui/editor/PresetCalloutContent.h"
+#include "ui/editor/PresetListing.h"
 #include "ui/kit/InlineInputCapsule.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,62 @@
 namespace
 {
     using namespace EditorTestSupport;
+    using TestHelpers::pumpUntil;
+
+    // True while something in this part of the window still moves on its own: a blink, a label
+    // or highlight fading, a knob's read-out or the logo's veil easing, a typed-entry capsule
+    // fading. The meters poll all the time and do not count.
+    bool isMoving (juce::Component& c)
+    {
+        if (auto* button = dynamic_cast<BarButton*> (&c); button != nullptr && button->isAnimating())
+            return true;
+        if (auto* overlay = dynamic_cast<EphemeralOverlay*> (&c); overlay != nullptr && overlay->isAnimating())
+            return true;
+        if (auto* knob = dynamic_cast<InteractiveSlider*> (&c); knob != nullptr && knob->isAnimating())
+            return true;
+        if (auto* hitbox = dynamic_cast<InfoPanelHitbox*> (&c); hitbox != nullptr && hitbox->isAnimating())
+            return true;
+        if (auto* capsule = dynamic_cast<InlineInputCapsule*> (&c); capsule != nullptr && capsule->getState() != InlineInputCapsule::openState)
+            return true;
+
+        for (auto* child : c.getChildren())
+            if (isMoving (*child))
+                return true;
+
+        return false;
+    }
+
+    // The window at rest, as its picture should show it: none of its parts moves, and neither
+    // the desktop's animator (the call-out boxes, the drawer, a closing box's picture), nor the
+    // window's own (the information panel), nor the mono faceplate is fading anything.
+    bool isStill (BriskotaneAudioProcessorEditor& e)
+    {
+        return ! juce::Desktop::getInstance().getAnimator().isAnimating() && ! e.animator.isAnimating()
+               && ! e.monoBackgroundLayer.isFading() && ! isMoving (e);
+    }
+
+    // The window has taken in every change of the slots (its timer saw the processor's latest
+    // revision) and the display update that posted has run.
+    bool waitForWindowToCatchUp (BriskotaneAudioProcessorEditor& e)
+    {
+        return pumpUntil ([&e] { return e.lastSlotStateRevision == e.audioProcessor->getSlotStateRevision(); })
+               && TestHelpers::flushMessages();
+    }
+
+    // A call-out box fully faded in.
+    bool isShownInFull (juce::Component* box)
+    {
+        return box != nullptr && box->isVisible() && box->getAlpha() == 1.0f;
+    }
+
+    // The preset browser fully faded in and hanging where it belongs, under the three preset
+    // buttons: the box places itself again once its content settles, and the window puts it back.
+    bool isBrowserInPlace (BriskotaneAudioProcessorEditor& e)
+    {
+        auto* box = e.presetCallout.getComponent();
+        const auto under = e.prevPresetButton.getBounds().getUnion (e.presetDisplay.getBounds()).getUnion (e.nextPresetButton.getBounds());
+        return isShownInFull (box) && box->getPosition() == juce::Point<int> (under.getX(), under.getBottom() + PresetBrowserMetrics::gapBelowHeader);
+    }
 
     // One window on the desktop over its processor, as a host shows it.
     struct ShotWindow
@@ -28,6 +86,8 @@ namespace
         {
         }
 
+        // On the screen with the keyboard focus (a typed entry closes when its window loses it),
+        // once the window's timer has ticked for the first time and read the channel layout.
         BriskotaneAudioProcessorEditor& open()
         {
             editor = openEditor (*processor);
@@ -35,14 +95,16 @@ namespace
             editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
             editor->setVisible (true);
             editor->toFront (true);
-            pump (120);
+            EXPECT_TRUE (pumpUntil ([this] { return editor->hasKeyboardFocus (true) && editor->lastInputChannels >= 0; }))
+                << "the window never took the focus or never ticked";
+            EXPECT_TRUE (TestHelpers::flushMessages());
             return *editor;
         }
 
         ~ShotWindow()
         {
             editor.reset();
-            pump (20);
+            TestHelpers::flushMessages();
         }
 
         // Runs a loud sine through the processor for a while, the meters reading it as they go.
@@ -86,7 +148,7 @@ namespace
     {
         w.processor = makePreparedProcessor (1);
         w.open();
-        pump (250);   // the first timer tick reads the layout
+        EXPECT_EQ (w.editor->channelModeButton.getButtonText(), "MONO") << "the first timer tick reads the layout";
     }
 
     void bypassed (ShotWindow& w)
@@ -99,7 +161,7 @@ namespace
     {
         auto& e = w.open();
         e.handleCommandMessage (OzvDialog::InfoKeyListener::toggleHeaderDrawer);
-        pump (400);
+        EXPECT_TRUE (pumpUntil ([&e] { return e.headerDrawer.isVisible() && e.headerDrawer.getAlpha() == 1.0f; }));
     }
 
     void driveHeld (ShotWindow& w)
@@ -109,7 +171,8 @@ namespace
         const auto centre = knob.getLocalBounds().getCentre().toFloat();
         knob.mouseDown (pressOn (knob, centre));
         TestHelpers::setPlain (*w.processor, "Drive", 62.0f);
-        pump (80);
+        EXPECT_TRUE (pumpUntil ([&knob] { return std::abs (knob.getValue() - 62.0) < 0.01; })) << "the knob follows the value";
+        EXPECT_TRUE (waitForWindowToCatchUp (e)) << "the display marks the change";
     }
 
     void typedEntryOpen (ShotWindow& w)
@@ -117,13 +180,11 @@ namespace
         auto& e = w.open();
         auto& knob = e.ceilingKnob;
         knob.mouseDoubleClick (pressOn (knob, knob.getLocalBounds().getCentre().toFloat(), 2));
-        pump (50);
+        ASSERT_TRUE (pumpUntil ([&knob] { return knob.getInlineLabel() != nullptr && knob.getInlineLabel()->getCurrentTextEditor() != nullptr; }))
+            << "the entry never opened";
 
-        if (auto* label = knob.getInlineLabel())
-            if (auto* field = label->getCurrentTextEditor())
-                field->insertTextAtCaret ("-6");
-
-        pump (50);
+        knob.getInlineLabel()->getCurrentTextEditor()->insertTextAtCaret ("-6");
+        EXPECT_TRUE (TestHelpers::flushMessages());
     }
 
     void inputTypedEntryOpen (ShotWindow& w)
@@ -136,18 +197,28 @@ namespace
         // picture then opens it again, so it shows what a user who typed sees.
         for (int attempt = 0; attempt < 5; ++attempt)
         {
-            TestHelpers::pumpUntil ([&fader] { return fader.getInputCapsule() == nullptr; }, 1000);
+            ASSERT_TRUE (pumpUntil ([&fader] { return fader.getInputCapsule() == nullptr; })) << "the last entry never closed";
             fader.mouseDoubleClick (pressOn (fader, fader.getLocalBounds().getCentre().toFloat(), 2));
-            pump (80);
+
+            // Faded in, or already closing again.
+            ASSERT_TRUE (pumpUntil ([&fader]
+            {
+                auto* capsule = fader.getInputCapsule();
+                return capsule == nullptr || capsule->getState() != InlineInputCapsule::fadingIn;
+            })) << "the entry never finished opening";
 
             if (auto* capsule = fader.getInputCapsule())
                 capsule->getEditor().insertTextAtCaret ("3.5");
 
-            pump (150);
+            // A focus loss already on its way closes it here rather than after the picture.
+            EXPECT_TRUE (TestHelpers::flushMessages());
 
-            if (auto* capsule = fader.getInputCapsule(); capsule != nullptr && capsule->getEditor().hasKeyboardFocus (false))
+            if (auto* capsule = fader.getInputCapsule(); capsule != nullptr && capsule->getState() == InlineInputCapsule::openState
+                                                          && capsule->getEditor().hasKeyboardFocus (false))
                 return;
         }
+
+        ADD_FAILURE() << "the entry never stayed open";
     }
 
     void metersMoving (ShotWindow& w)
@@ -155,8 +226,10 @@ namespace
         TestHelpers::setPlain (*w.processor, "Drive", 70.0f);
         TestHelpers::setPlain (*w.processor, "Ceiling", -6.0f);
         w.open();
+
+        // The picture is taken right after, the window already at rest: the meters fall back
+        // once the sine stops.
         w.playLoudSine (0.9f, 30);
-        pump (60);
     }
 
     // Every control at one end of its travel, to check the caps and pointers against the scales.
@@ -176,7 +249,7 @@ namespace
         auto& e = w.open();
         auto& hitbox = e.infoPanelHitbox;
         hitbox.mouseEnter (pressOn (hitbox, hitbox.getLocalBounds().getCentre().toFloat()));
-        pump (250);
+        EXPECT_TRUE (pumpUntil ([&hitbox] { return hitbox.getHoverLevel() == 1.0f; })) << "the veil eases in";
     }
 
     // The preset browser and the A/B state menu, opened as the user opens them; each waits out
@@ -185,20 +258,19 @@ namespace
     {
         auto& e = w.open();
         e.togglePresetBrowser();
-        pump (250);
+        EXPECT_TRUE (pumpUntil ([&e] { return isBrowserInPlace (e); }));
     }
 
     void browserFactoryFolded (ShotWindow& w)
     {
         auto& e = w.open();
         e.togglePresetBrowser();
-        pump (50);
+        ASSERT_TRUE (pumpUntil ([&e] { return isBrowserInPlace (e); }));
 
-        if (auto* box = e.presetCallout.getComponent())
-            if (auto* content = dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0)))
-                content->listBoxItemClicked (0, pressOn (content->getList(), { 20.0f, 14.0f }));
-
-        pump (250);
+        auto* content = dynamic_cast<PresetCalloutContent*> (e.presetCallout->getChildComponent (0));
+        ASSERT_NE (content, nullptr);
+        content->listBoxItemClicked (0, pressOn (content->getList(), { 20.0f, 14.0f }));
+        EXPECT_TRUE (pumpUntil ([&e] { return isBrowserInPlace (e); }));
     }
 
     // Twenty-four user presets, the current one far down the list: the browser opens scrolled to it.
@@ -216,16 +288,17 @@ namespace
 
         auto& e = w.open();
         e.loadPresetByKey ("User/Room Mics Crush");
-        pump (400);   // the display's load blink
+        ASSERT_TRUE (waitForWindowToCatchUp (e));
+        ASSERT_TRUE (pumpUntil ([&e] { return isStill (e); })) << "the display's load blink runs out";
         e.togglePresetBrowser();
-        pump (250);
+        EXPECT_TRUE (pumpUntil ([&e] { return isBrowserInPlace (e); }));
     }
 
     void stateMenuOpen (ShotWindow& w)
     {
         auto& e = w.open();
         e.slotAButton.onRightClick (pressOn (e.slotAButton, { 17.0f, 17.0f }));
-        pump (250);
+        EXPECT_TRUE (pumpUntil ([&e] { return isShownInFull (e.stateMenuCallout.getComponent()); }));
     }
 
     void slotBModified (ShotWindow& w)
@@ -233,7 +306,9 @@ namespace
         auto& e = w.open();
         e.buttonClicked (&e.slotBButton);
         TestHelpers::setPlain (*w.processor, "Drive", 72.0f);
-        pump (250);
+        EXPECT_TRUE (waitForWindowToCatchUp (e));
+        EXPECT_EQ (e.presetDisplay.getButtonText(), presetDisplayText (presetDisplayName (e.getEditorSlotKey (1)), true))
+            << "the display marks the change";
     }
 
     // The advanced panel on each of its pages, opened with the g key and paged with its button.
@@ -243,9 +318,10 @@ namespace
         e.keyPressed (juce::KeyPress ('g', juce::ModifierKeys(), 'g'));
 
         for (int i = 0; i < clicks; ++i)
-            e.advancedPageButton.triggerClick();
+            click (e.advancedPageButton);
 
-        pump (200);
+        EXPECT_TRUE (e.advancedPanel.isVisible());
+        EXPECT_EQ (e.advancedPageButton.getButtonText(), AdvancedPanelTexts::pageButtonText (clicks));
     }
 
     void advancedDsp (ShotWindow& w)   { advancedPage (w, 0); }
@@ -257,9 +333,10 @@ namespace
     void advancedSwitchesOff (ShotWindow& w)
     {
         advancedPage (w, 0);
-        w.editor->memoryToggle.triggerClick();
-        w.editor->staticBiasToggle.triggerClick();
-        pump (300);
+        click (w.editor->memoryToggle);
+        click (w.editor->staticBiasToggle);
+        EXPECT_EQ (w.editor->memoryToggle.getButtonText(), "MEMORY OFF");
+        EXPECT_EQ (w.editor->staticBiasToggle.getButtonText(), "STATIC BIAS OFF");
     }
 
     // The widest value texts each column can show.
@@ -284,15 +361,14 @@ namespace
         auto& slider = w.editor->stereoMismatchSlider;
         slider.setValue (0.012, juce::sendNotificationSync);
         slider.mouseDoubleClick (pressOn (slider, { 20.0f, 12.0f }, 2));
-        pump (80);
+        EXPECT_TRUE (pumpUntil ([&slider] { return slider.getTextBox()->getCurrentTextEditor() != nullptr; })) << "the text box opens";
     }
 
     // The information panel over the window after its fade.
     void infoPanelOpen (ShotWindow& w)
     {
         auto& e = w.open();
-        e.infoPanelHitbox.triggerClick();
-        pump (400);
+        EXPECT_TRUE (click (e.infoPanelHitbox, [&e] { return e.infoPanel.isVisible() && e.infoPanel.getAlpha() == 1.0f; }));
     }
 
     struct Shot
@@ -339,7 +415,11 @@ TEST (EditorGallery, WritesEveryState)
         shot.take (window);
         ASSERT_NE (window.editor, nullptr) << shot.name;
 
+        // Every blink and fade the shot started has run out: a picture taken halfway through one
+        // is a wrong picture.
         auto& editor = *window.editor;
+        EXPECT_TRUE (pumpUntil ([&editor] { return isStill (editor); })) << shot.name << ": the window never came to rest";
+
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 2.0f);
         EXPECT_EQ (image.getWidth(), 1504) << shot.name;
         EXPECT_EQ (image.getHeight(), 960) << shot.name;
