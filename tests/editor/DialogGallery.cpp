@@ -27,38 +27,50 @@ namespace
             editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
             editor->setVisible (true);
             editor->toFront (true);
-            pumpUntil ([this] { editor->grabKeyboardFocus(); return editor->hasKeyboardFocus (true); });
-            pump (120);
+
+            // With the focus, once the window's timer has ticked for the first time.
+            EXPECT_TRUE (pumpUntil ([this]
+            {
+                editor->grabKeyboardFocus();
+                return editor->hasKeyboardFocus (true) && editor->lastInputChannels >= 0;
+            })) << "the window never took the focus or never ticked";
+            EXPECT_TRUE (TestHelpers::flushMessages());
         }
 
         ~DialogShot()
         {
             SafeFileWriter::setFaultForTesting (SafeFileWriter::Fault::none);
             editor.reset();
-            pump (20);
+            TestHelpers::flushMessages();
         }
 
-        // A user preset of the live setup, picked as the active one.
+        // A user preset of the live setup, picked as the active one: the display shows it, its
+        // load blink run out.
         void pickNewUserPreset (const juce::String& name)
         {
             juce::String key;
             processor->getPresetManager()->saveUserPreset (name, key);
             editor->refreshPresetList();
             editor->loadPresetByKey (key);
-            pump (400); // the display's load blink runs out
+            EXPECT_TRUE (pumpUntil ([this] { return ! editor->presetLoadFlash.isAnimating()
+                                                    && editor->lastSlotStateRevision == processor->getSlotStateRevision(); }))
+                << "the load blink never ran out or the window never caught up";
+            EXPECT_TRUE (TestHelpers::flushMessages()) << "the display's update";
         }
 
         template <typename ContentType>
         ContentType* dialogContent()
         {
-            pumpUntil ([this] { return DialogTestSupport::openContent<ContentType> (*editor) != nullptr; });
+            EXPECT_TRUE (pumpUntil ([this] { return DialogTestSupport::openContent<ContentType> (*editor) != nullptr; }))
+                << "the dialog never came";
 
-            // The fade-in runs out, however slowly this build or machine runs it.
-            pumpUntil ([this]
-                       {
-                           auto* host = DialogTestSupport::openDialog (*editor);
-                           return host != nullptr && host->getAlpha() == 1.0f;
-                       });
+            // Its fade-in runs out, and the fade-out of the picture of the dialog it replaced,
+            // however slowly this build or machine runs them.
+            EXPECT_TRUE (pumpUntil ([this]
+            {
+                auto* host = DialogTestSupport::openDialog (*editor);
+                return host != nullptr && host->getAlpha() == 1.0f && ! juce::Desktop::getInstance().getAnimator().isAnimating();
+            })) << "the dialog never faded in";
             return DialogTestSupport::openContent<ContentType> (*editor);
         }
 
@@ -66,9 +78,13 @@ namespace
         {
             auto* prompt = dialogContent<OzvDialog::PresetNameContent>();
             ASSERT_NE (prompt, nullptr);
-            pumpUntil ([prompt] { return prompt->editor.hasKeyboardFocus (false); });
+            ASSERT_TRUE (pumpUntil ([prompt] { return prompt->editor.hasKeyboardFocus (false); })) << "the field never took the focus";
+
+            // The offer is selected again from a posted call once the dialog has opened: typing
+            // comes after it, as the user's does.
+            ASSERT_TRUE (TestHelpers::flushMessages());
             prompt->editor.insertTextAtCaret (name); // replaces the selected offer, as typing does
-            pump (30);
+            EXPECT_EQ (prompt->editor.getText(), name);
         }
 
         void pressReturnInPrompt()
@@ -76,7 +92,7 @@ namespace
             auto* prompt = dialogContent<OzvDialog::PresetNameContent>();
             ASSERT_NE (prompt, nullptr);
             prompt->editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-            pump (20);
+            EXPECT_TRUE (TestHelpers::flushMessages());
         }
 
         PresetTestSupport::ScopedHome home;
