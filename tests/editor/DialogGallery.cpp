@@ -52,10 +52,8 @@ namespace
             processor->getPresetManager()->saveUserPreset (name, key);
             editor->refreshPresetList();
             editor->loadPresetByKey (key);
-            EXPECT_TRUE (pumpUntil ([this] { return ! editor->presetLoadFlash.isAnimating()
-                                                    && editor->lastSlotStateRevision == processor->getSlotStateRevision(); }))
-                << "the load blink never ran out or the window never caught up";
-            EXPECT_TRUE (TestHelpers::flushMessages()) << "the display's update";
+            EXPECT_TRUE (DialogTestSupport::waitForWindowToCatchUp (*editor)) << "the display shows it";
+            EXPECT_TRUE (pumpUntil ([this] { return ! editor->presetLoadFlash.isAnimating(); })) << "the load blink runs out";
         }
 
         template <typename ContentType>

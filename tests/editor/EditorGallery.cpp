@@ -4,6 +4,7 @@
 // Each shot is one function that puts a fresh window into its state; add a shot by writing its
 // function and adding it to the list at the bottom.
 
+#include "DialogTestSupport.h"
 #include "EditorTestSupport.h"
 
 #include "presets/PresetManager.h"
@@ -21,6 +22,7 @@
 namespace
 {
     using namespace EditorTestSupport;
+    using DialogTestSupport::waitForWindowToCatchUp;
     using TestHelpers::pumpUntil;
 
     // True while something in this part of the window still moves on its own: a blink, a label
@@ -53,14 +55,6 @@ namespace
     {
         return ! juce::Desktop::getInstance().getAnimator().isAnimating() && ! e.animator.isAnimating()
                && ! e.monoBackgroundLayer.isFading() && ! isMoving (e);
-    }
-
-    // The window has taken in every change of the slots (its timer saw the processor's latest
-    // revision) and the display update that posted has run.
-    bool waitForWindowToCatchUp (BriskotaneAudioProcessorEditor& e)
-    {
-        return pumpUntil ([&e] { return e.lastSlotStateRevision == e.audioProcessor->getSlotStateRevision(); })
-               && TestHelpers::flushMessages();
     }
 
     // A call-out box fully faded in.
