@@ -35,13 +35,6 @@ namespace
             });
         }
 
-        // Runs the loop until the window has caught up with the processor: its 100 ms timer has
-        // seen the slots' latest revision and every update posted by then has run.
-        bool caughtUp() const
-        {
-            return TestHelpers::pumpUntil ([this] { return editor->lastSlotStateRevision == processor->getSlotStateRevision(); })
-                && TestHelpers::flushMessages();
-        }
     };
 
     // Runs the loop until a closed menu or browser has left the window: it fades out first.

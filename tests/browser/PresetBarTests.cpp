@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -17,16 +16,6 @@ namespace
     using EditorTestSupport::pump;
 
     juce::uint32 now() { return juce::Time::getMillisecondCounter(); }
-
-    // Runs the loop until the one-millisecond timers set so far have fired: the browser puts
-    // itself back in place on one after it opens and after every fold. Timers due together fire
-    // in the order they were set, so a marker set now fires after them.
-    bool runDeferredPlacements()
-    {
-        auto fired = std::make_shared<bool> (false);
-        juce::Timer::callAfterDelay (1, [fired] { *fired = true; });
-        return TestHelpers::pumpUntil ([fired] { return *fired; });
-    }
 
     // Counts the host-facing gestures and changes of one parameter.
     struct ParameterWatch : juce::AudioProcessorParameter::Listener
@@ -56,23 +45,12 @@ namespace
                        ? dynamic_cast<PresetCalloutContent*> (box->getChildComponent (0)) : nullptr;
         }
 
-        // True once the window's 100 ms timer has seen the slots' latest revision (a load, a
-        // slot switch, a change that marks a slot modified).
-        bool timerHasSeenTheSlots() const { return editor->lastSlotStateRevision == processor->getSlotStateRevision(); }
-
-        // Runs the loop until the window has caught up with the processor: its timer has seen
-        // the slots' latest revision and every update posted by then has run.
-        bool caughtUp() const
-        {
-            return TestHelpers::pumpUntil ([this] { return timerHasSeenTheSlots(); }) && TestHelpers::flushMessages();
-        }
-
         // Runs the loop until the browser is open and at rest: its fade has ended and the
         // placement it makes a millisecond after opening or folding has run.
         bool browserAtRest() const
         {
             auto& animator = juce::Desktop::getInstance().getAnimator();
-            return runDeferredPlacements()
+            return TestHelpers::runOneMillisecondTimersSetSoFar()
                 && TestHelpers::pumpUntil ([this, &animator] { return browser() != nullptr && ! animator.isAnimating (browser()); });
         }
     };

@@ -89,15 +89,6 @@ namespace
         return most;
     }
 
-    // Runs the loop until the one-millisecond timers set so far have fired: the content puts its
-    // call-out box back in place on one after every fold. Timers due together fire in the order
-    // they were set, so a marker set now fires after them.
-    bool runDeferredPlacements()
-    {
-        auto fired = std::make_shared<bool> (false);
-        juce::Timer::callAfterDelay (1, [fired] { *fired = true; });
-        return TestHelpers::pumpUntil ([fired] { return *fired; });
-    }
 } // namespace
 
 TEST (PresetCalloutContent, OpensAtFullHeightWithTheCurrentPresetSelectedAndInSight)
@@ -335,7 +326,7 @@ TEST (PresetCalloutContent, InsideItsCallOutBoxFoldingKeepsTheTopEdge)
         EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (172, 55, 344, 148));
 
         // Still there once the placement the fold left for later has run.
-        ASSERT_TRUE (runDeferredPlacements());
+        ASSERT_TRUE (TestHelpers::runOneMillisecondTimersSetSoFar());
 
         const bool stillOpen = safeBox != nullptr;
 

@@ -52,7 +52,7 @@ namespace
             processor->getPresetManager()->saveUserPreset (name, key);
             editor->refreshPresetList();
             editor->loadPresetByKey (key);
-            EXPECT_TRUE (DialogTestSupport::waitForWindowToCatchUp (*editor)) << "the display shows it";
+            EXPECT_TRUE (EditorTestSupport::waitForWindowToCatchUp (*editor)) << "the display shows it";
             EXPECT_TRUE (pumpUntil ([this] { return ! editor->presetLoadFlash.isAnimating(); })) << "the load blink runs out";
         }
 

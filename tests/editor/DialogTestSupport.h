@@ -21,15 +21,6 @@ namespace DialogTestSupport
         return TestHelpers::pumpUntil (condition, timeoutMs);
     }
 
-    // Runs the loop until the window has taken in every change of the slots (its timer saw the
-    // processor's latest revision) and the display update that posted has run: what the preset
-    // bar shows then is what it keeps showing. False when that never came.
-    inline bool waitForWindowToCatchUp (const BriskotaneAudioProcessorEditor& editor)
-    {
-        return pumpUntil ([&editor] { return editor.lastSlotStateRevision == editor.audioProcessor->getSlotStateRevision(); })
-               && TestHelpers::flushMessages();
-    }
-
     // The dialog the window shows, if any.
     inline OzvDialog::EmbeddedDialogHost* openDialog (const BriskotaneAudioProcessorEditor& editor)
     {
@@ -121,7 +112,7 @@ namespace DialogTestSupport
             EXPECT_TRUE (TestHelpers::flushMessages()) << "what Return posted was never handled";
         }
 
-        bool waitForWindowToCatchUp() { return DialogTestSupport::waitForWindowToCatchUp (*editor); }
+        bool waitForWindowToCatchUp() { return EditorTestSupport::waitForWindowToCatchUp (*editor); }
 
         int activeSlot() const { return editor->isSlotBActive() ? 1 : 0; }
         juce::String activeKey() const { return editor->slotPresetKeys[activeSlot()]; }

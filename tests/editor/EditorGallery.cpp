@@ -22,7 +22,7 @@
 namespace
 {
     using namespace EditorTestSupport;
-    using DialogTestSupport::waitForWindowToCatchUp;
+    using EditorTestSupport::waitForWindowToCatchUp;
     using TestHelpers::pumpUntil;
 
     // True while something in this part of the window still moves on its own: a blink, a label

@@ -125,6 +125,21 @@ namespace EditorTestSupport
         return out.openedOk() && png.writeImageToStream (image, out);
     }
 
+    // True once the window's 100 ms timer has seen the slots' latest revision (a load, a slot
+    // switch, a change that marks a slot modified).
+    inline bool timerHasSeenTheSlots (const BriskotaneAudioProcessorEditor& editor)
+    {
+        return editor.lastSlotStateRevision == editor.audioProcessor->getSlotStateRevision();
+    }
+
+    // Runs the loop until the window has taken in every change of the slots (its timer saw the
+    // processor's latest revision) and the display update that posted has run: what the preset
+    // bar shows then is what it keeps showing. False when that never came.
+    inline bool waitForWindowToCatchUp (const BriskotaneAudioProcessorEditor& editor)
+    {
+        return TestHelpers::pumpUntil ([&editor] { return timerHasSeenTheSlots (editor); }) && TestHelpers::flushMessages();
+    }
+
     // A prepared processor with its window on the screen and focused: a call-out box of a window
     // without keyboard focus closes itself after 200 ms on Linux.
     struct FocusedWindow
@@ -147,6 +162,9 @@ namespace EditorTestSupport
             editor.reset();
             TestHelpers::flushMessages();
         }
+
+        bool timerHasSeenTheSlots() const { return EditorTestSupport::timerHasSeenTheSlots (*editor); }
+        bool caughtUp() const { return waitForWindowToCatchUp (*editor); }
 
         float value (const char* id) const { return processor->valueTreeState.getParameter (id)->getValue(); }
 

@@ -77,4 +77,11 @@ namespace TestHelpers
         juce::MessageManager::callAsync ([handled] { handled->store (true); });
         return pumpUntil ([handled] { return handled->load(); }, timeoutMs);
     }
+
+    bool runOneMillisecondTimersSetSoFar (int timeoutMs)
+    {
+        auto fired = std::make_shared<std::atomic<bool>> (false);
+        juce::Timer::callAfterDelay (1, [fired] { fired->store (true); });
+        return pumpUntil ([fired] { return fired->load(); }, timeoutMs);
+    }
 } // namespace TestHelpers

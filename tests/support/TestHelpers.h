@@ -36,4 +36,9 @@ namespace TestHelpers
     // timeout passes first. What those messages post in turn, and what waits for a timer, may
     // still be to come: wait for that by its own condition.
     bool flushMessages (int timeoutMs = patientTimeoutMs);
+
+    // Runs the loop until every one-millisecond timer set so far (Timer::callAfterDelay (1, ...),
+    // as a call-out box uses to put itself back in place after it opens or folds) has fired:
+    // timers due together fire in the order they were set, so a marker set now fires after them.
+    bool runOneMillisecondTimersSetSoFar (int timeoutMs = patientTimeoutMs);
 } // namespace TestHelpers
