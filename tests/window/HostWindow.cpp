@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 struct HostWindow::Frame : juce::DocumentWindow
 {
     explicit Frame (const juce::String& title)
@@ -18,10 +20,35 @@ struct HostWindow::Frame : juce::DocumentWindow
 
 namespace
 {
-    // The editor is embedded a moment after the window appears, and a window is not deleted
-    // within about 100 ms of a resize (a queued callback still points at it).
+    // The editor is embedded a moment after the window appears.
     constexpr int openTimeoutMs = 10000;
-    constexpr int settleAfterResizeMs = 200;
+
+    // JUCE's embedding answers each resize of the plug-in's window with a callback it posts;
+    // deleting the window before that callback ran leaves it pointing at a deleted window.
+    // Opening waits for the painted window to stand still through turns of the loop that did
+    // not stall, by which time the callback has run; and a window is never closed sooner than
+    // this after its opening resize, the only one it makes.
+    constexpr int minimumLifeAfterResizeMs = 200;
+
+    // True once the editor has painted: an unpainted window shows one flat colour.
+    bool isPainted (const juce::Image& shot)
+    {
+        const auto corner = shot.getPixelAt (0, 0);
+        int sampled = 0, different = 0;
+
+        for (int y = 0; y < shot.getHeight(); y += 4)
+            for (int x = 0; x < shot.getWidth(); x += 4)
+            {
+                const auto p = shot.getPixelAt (x, y);
+                ++sampled;
+
+                if (std::abs (p.getRed() - corner.getRed()) + std::abs (p.getGreen() - corner.getGreen())
+                        + std::abs (p.getBlue() - corner.getBlue()) > 24)
+                    ++different;
+            }
+
+        return different * 5 > sampled;
+    }
 } // namespace
 
 HostWindow::HostWindow (HostedPlugin& pluginIn, juce::Point<int> topLeft) : plugin (pluginIn)
@@ -57,12 +84,17 @@ HostWindow::HostWindow (HostedPlugin& pluginIn, juce::Point<int> topLeft) : plug
         return false;
     }, openTimeoutMs);
 
-    if (! embedded)
-        ADD_FAILURE() << "the plug-in's window never appeared in the host window";
+    resizedAt = juce::Time::getMillisecondCounter();
 
-    // First paint and the editor's own start-up timers; this also keeps close() away from the
-    // opening resize, the only one the window makes.
-    MessageLoop::pump (settleAfterResizeMs + 200);
+    if (! embedded)
+    {
+        ADD_FAILURE() << "the plug-in's window never appeared in the host window";
+        return;
+    }
+
+    // The first paint, and whatever the editor's start-up timers change on the screen.
+    if (! waitForStillPicture (isPainted, view->getLocalBounds()).isValid())
+        ADD_FAILURE() << "the plug-in's window was never painted";
 }
 
 HostWindow::~HostWindow()
@@ -75,16 +107,25 @@ void HostWindow::close()
     if (frame == nullptr)
         return;
 
-    // At once, with no loop run first: a test may close it in the middle of something. The
-    // embedded plug-in window goes first: deleting its holder first ends the process with
-    // BadWindow.
+    // Otherwise at once, with no loop run first: a test may close it in the middle of something.
+    const auto sinceResize = (int) (juce::Time::getMillisecondCounter() - resizedAt);
+
+    if (sinceResize < minimumLifeAfterResizeMs)
+        MessageLoop::pump (minimumLifeAfterResizeMs - sinceResize);
+
+    // The embedded plug-in window goes first: deleting its holder while it is still there ends
+    // the process with BadWindow. The plug-in destroys it as its editor goes.
     frame->clearContentComponent();
     view.reset();
-    MessageLoop::pump (100);
+
+    if (pluginWindow != 0 && ! MessageLoop::pumpUntil ([this] { return ! XDisplay::exists (pluginWindow); }))
+        ADD_FAILURE() << "the plug-in's window outlived its editor";
 
     frame.reset();
     pluginWindow = 0;
-    MessageLoop::pump (50);
+
+    // What the host posted as its window went.
+    TestHelpers::flushMessages();
 }
 
 XDisplay::WindowId HostWindow::hostWindowId() const
@@ -133,6 +174,16 @@ juce::Image HostWindow::grabPluginArea() const
     return XDisplay::grabScreen (pluginScreenBounds());
 }
 
+bool HostWindow::hasKeyboardFocus() const
+{
+    return XDisplay::isInside (XDisplay::inputFocus(), pluginWindow);
+}
+
+bool HostWindow::waitForKeyboardFocus (int timeoutMs) const
+{
+    return MessageLoop::pumpUntil ([this] { return hasKeyboardFocus(); }, timeoutMs);
+}
+
 bool HostWindow::waitForPicture (const std::function<bool (const juce::Image&)>& check, int timeoutMs) const
 {
     return MessageLoop::pumpUntil ([&]
@@ -142,7 +193,8 @@ bool HostWindow::waitForPicture (const std::function<bool (const juce::Image&)>&
     }, timeoutMs);
 }
 
-juce::Image HostWindow::settledPluginArea (juce::Rectangle<int> watched, int timeoutMs) const
+juce::Image HostWindow::waitForStillPicture (const std::function<bool (const juce::Image&)>& check,
+                                             juce::Rectangle<int> watched, int timeoutMs) const
 {
     constexpr int stillForMs = 150;
 
@@ -159,21 +211,62 @@ juce::Image HostWindow::settledPluginArea (juce::Rectangle<int> watched, int tim
     };
 
     const auto start = juce::Time::getMillisecondCounter();
+    const auto timeLeft = [&] { return timeoutMs - (int) (juce::Time::getMillisecondCounter() - start); };
     auto previous = grabPluginArea();
 
-    while (juce::Time::getMillisecondCounter() - start < static_cast<juce::uint32> (timeoutMs))
+    while (timeLeft() > 0)
     {
-        MessageLoop::pump (stillForMs);
+        if (! MessageLoop::pumpSteadily (stillForMs, timeLeft()))
+            break;
+
         auto current = grabPluginArea();
 
-        if (previous.isValid() && current.isValid() && same (previous, current))
+        if (previous.isValid() && current.isValid() && same (previous, current) && (check == nullptr || check (current)))
             return current;
 
         previous = current;
     }
 
-    ADD_FAILURE() << "the window never stood still in " << watched.toString();
     return {};
+}
+
+juce::Image HostWindow::waitForChange (const juce::Image& before, juce::Rectangle<int> area, float share, int timeoutMs) const
+{
+    return waitForStillPicture ([&] (const juce::Image& shot) { return changedShare (before, shot, area) > share; },
+                                area, timeoutMs);
+}
+
+juce::Image HostWindow::settledPluginArea (juce::Rectangle<int> watched, int timeoutMs) const
+{
+    auto shot = waitForStillPicture ({}, watched, timeoutMs);
+
+    if (! shot.isValid())
+        ADD_FAILURE() << "the window never stood still in " << watched.toString();
+
+    return shot;
+}
+
+float HostWindow::changedShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+
+    if (area.isEmpty())
+        return 0.0f;
+
+    int changed = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
+
+            if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                    + std::abs (p.getBlue() - q.getBlue()) > 24)
+                ++changed;
+        }
+
+    return (float) changed / (float) (area.getWidth() * area.getHeight());
 }
 
 juce::File HostWindow::save (const juce::Image& image, const juce::String& name)

@@ -6,8 +6,6 @@
 
 namespace
 {
-    constexpr int presetSettleMs = 300;
-
     juce::VST3PluginFormat& vst3Format()
     {
         static juce::VST3PluginFormat format;
@@ -50,9 +48,16 @@ HostedPlugin::HostedPlugin (double sampleRate, int blockSize) : rate (sampleRate
     plugin->prepareToPlay (rate, block);
 
     // The first prepare loads the default preset on the plug-in's own message thread (opening
-    // the window would load it at once too); a moment's loop lets it land before a test starts.
-    // No host value is touched first: a host's change would cancel it.
-    MessageLoop::pump (presetSettleMs);
+    // the window would load it at once too); it has landed once the saved state names it for
+    // slot A. No host value is touched first: a host's change would cancel it.
+    const auto landed = MessageLoop::pumpUntil ([this]
+    {
+        const auto state = savedState();
+        return state != nullptr && state->getStringAttribute ("presetKeyA") == "Factory/Default";
+    }, defaultTimeoutMs);
+
+    if (! landed)
+        ADD_FAILURE() << "the default preset never landed";
 }
 
 HostedPlugin::~HostedPlugin()
@@ -82,6 +87,24 @@ juce::String HostedPlugin::text (const juce::String& name) const
 {
     auto* p = parameter (name);
     return p != nullptr ? p->getCurrentValueAsText() : juce::String();
+}
+
+std::unique_ptr<juce::XmlElement> HostedPlugin::savedState() const
+{
+    if (plugin == nullptr)
+        return {};
+
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+
+    juce::MemoryBlock pluginState;
+
+    if (component == nullptr || ! pluginState.fromBase64Encoding (component->getAllSubText()))
+        return {};
+
+    return juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), (int) pluginState.getSize());
 }
 
 std::vector<float> HostedPlugin::allValues() const

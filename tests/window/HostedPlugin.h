@@ -15,8 +15,8 @@ public:
     // on a loaded machine; every poll ends as soon as its value arrives.
     static constexpr int defaultTimeoutMs = 15000;
 
-    // Loads and prepares a stereo instance and gives the default preset, which the first prepare
-    // loads, time to land.
+    // Loads and prepares a stereo instance and returns once the default preset, which the first
+    // prepare loads, has landed.
     explicit HostedPlugin (double sampleRate = 48000.0, int blockSize = 512);
     ~HostedPlugin();
 
@@ -31,6 +31,10 @@ public:
     // The host's normalised value and its text ("-6.00 dB", "HQ").
     float value (const juce::String& name) const;
     juce::String text (const juce::String& name) const;
+
+    // The plug-in's own state as the host saves it with the project (JUCE's VST3 host wraps the
+    // plug-in's block in an XML of its own); null when there is none.
+    std::unique_ptr<juce::XmlElement> savedState() const;
 
     // Every parameter's normalised value, in the host's order.
     std::vector<float> allValues() const;

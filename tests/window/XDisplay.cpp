@@ -82,6 +82,57 @@ namespace XDisplay
         return XGetWindowAttributes (display(), window, &attributes) != 0 && attributes.map_state == IsViewable;
     }
 
+    bool exists (WindowId window)
+    {
+        if (display() == nullptr || window == 0)
+            return false;
+
+        ScopedErrorTrap trap;
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display(), window, &attributes) != 0;
+    }
+
+    bool isInside (WindowId window, WindowId ancestor)
+    {
+        if (display() == nullptr || window == 0 || ancestor == 0)
+            return false;
+
+        ScopedErrorTrap trap;
+        const auto rootWindow = DefaultRootWindow (display());
+
+        while (window != 0 && window != rootWindow)
+        {
+            if (window == ancestor)
+                return true;
+
+            Window root = 0, parent = 0;
+            Window* list = nullptr;
+            unsigned int count = 0;
+
+            if (XQueryTree (display(), window, &root, &parent, &list, &count) == 0)
+                return false;
+
+            if (list != nullptr)
+                XFree (list);
+
+            window = parent;
+        }
+
+        return false;
+    }
+
+    WindowId inputFocus()
+    {
+        if (display() == nullptr)
+            return 0;
+
+        ScopedErrorTrap trap;
+        Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus (display(), &focus, &revertTo);
+        return focus;
+    }
+
     juce::Rectangle<int> screenBounds (WindowId window)
     {
         if (display() == nullptr || window == 0)

@@ -20,6 +20,15 @@ namespace XDisplay
 
     bool isViewable (WindowId window);
 
+    // True while the server knows the window (it has not been destroyed).
+    bool exists (WindowId window);
+
+    // True when the window is this ancestor or lies anywhere inside it.
+    bool isInside (WindowId window, WindowId ancestor);
+
+    // The window that has the keyboard focus: where the server sends key presses.
+    WindowId inputFocus();
+
     // What the screen shows in this area (as the user sees it, windows on top included);
     // an invalid image when the area lies off the screen.
     juce::Image grabScreen (juce::Rectangle<int> area);
