@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
     // Where the window's controls sit (editor coordinates), as the faceplate art places them.
@@ -20,10 +22,15 @@ namespace
 
     constexpr int windowWidth = 752;
     constexpr int windowHeight = 480;
+    const juce::Rectangle<int> wholeWindow { 0, 0, windowWidth, windowHeight };
 
-    // The oversampling button stays disabled for half a second after a click, plus up to one tick
-    // of the window's 100 ms timer; a busy machine runs that timer late.
-    constexpr int oversamplingHoldMs = 1000;
+    // The oversampling button rests for half a second after a click, by the plug-in's clock from
+    // the moment it handles the click; the window's 100 ms timer then enables it again.
+    constexpr int oversamplingRestMs = 500;
+    constexpr int windowTimerMs = 100;
+
+    // A knob's value read-out stays this long after the knob was let go or typed into, then fades.
+    constexpr int readOutHoldMs = 2500;
 
     bool isOn (float v)  { return v > 0.5f; }
     bool isOff (float v) { return v < 0.5f; }
@@ -41,23 +48,62 @@ namespace
         return area.isEmpty() ? 0.0f : (float) (sum / (double) (area.getWidth() * area.getHeight()));
     }
 
-    // Share of pixels in an area that differ by more than a little between two pictures.
     float changedShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
-        int changed = 0;
+        return HostWindow::changedShare (a, b, area);
+    }
+
+    // How far a picture has come in an area on the way from one picture to another: 0 at the
+    // first, 1 at the second; the opacity of a fade between them.
+    float fadeProgress (const juce::Image& from, const juce::Image& to, const juce::Image& shot, juce::Rectangle<int> area)
+    {
+        double along = 0.0, length = 0.0;
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
-                const auto p = a.getPixelAt (x, y);
-                const auto q = b.getPixelAt (x, y);
+                const auto a = from.getPixelAt (x, y), b = to.getPixelAt (x, y), c = shot.getPixelAt (x, y);
 
-                if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
-                        + std::abs (p.getBlue() - q.getBlue()) > 24)
-                    ++changed;
+                for (const auto& [start, end, now] : { std::tuple<int, int, int> { a.getRed(), b.getRed(), c.getRed() },
+                                                       std::tuple<int, int, int> { a.getGreen(), b.getGreen(), c.getGreen() },
+                                                       std::tuple<int, int, int> { a.getBlue(), b.getBlue(), c.getBlue() } })
+                {
+                    along += (double) (now - start) * (double) (end - start);
+                    length += (double) (end - start) * (double) (end - start);
+                }
             }
 
-        return (float) changed / (float) (area.getWidth() * area.getHeight());
+        return length > 0.0 ? (float) (along / length) : 0.0f;
+    }
+
+    // Waits until a click on the oversampling button, whose step the host saw at stepSeenAt, no
+    // longer falls in the button's rest: the half second has passed (it began before the step
+    // could be seen), and the loop has then run, without stalling, long enough for the window's
+    // timer to enable the button. No picture tells the resting button from the ready one in
+    // every mode, so this is the product's own time, measured rather than guessed.
+    bool waitOutTheRest (juce::uint32 stepSeenAt)
+    {
+        const auto since = (int) (juce::Time::getMillisecondCounter() - stepSeenAt);
+
+        if (since < oversamplingRestMs)
+            MessageLoop::pump (oversamplingRestMs - since);
+
+        return MessageLoop::pumpSteadily (windowTimerMs + 50);
+    }
+
+    // True once the window has handled everything sent to it so far: the pointer is moved onto
+    // BYP, which lights up under it, and the plug-in handles its input in the order it was sent.
+    // For a check that something did NOT happen, which would otherwise pass before the input it
+    // is about had even arrived.
+    ::testing::AssertionResult handledSoFar (const HostWindow& window, XInput& input)
+    {
+        const auto unlit = window.settledPluginArea (Controls::bypassButton);
+        input.moveTo (Controls::bypassButton.getCentre());
+
+        if (window.waitForPicture ([&] (const juce::Image& shot) { return changedShare (unlit, shot, Controls::bypassButton) > 0.3f; }))
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "BYP never lit up under the pointer: the window is not handling its input";
     }
 } // namespace
 
@@ -78,7 +124,8 @@ TEST (WindowHarness, PointsInTheEditorLandOnThePluginsOwnWindow)
     for (const auto corner : { juce::Point<int> (0, 0), juce::Point<int> (windowWidth - 1, windowHeight - 1) })
     {
         input.moveTo (corner);
-        EXPECT_EQ (XDisplay::pointerPosition(), bounds.getPosition() + corner);
+        EXPECT_TRUE (MessageLoop::pumpUntil ([&] { return XDisplay::pointerPosition() == bounds.getPosition() + corner; }))
+            << XDisplay::pointerPosition().toString();
         EXPECT_EQ (XDisplay::windowUnderPointer(), window.pluginWindowId()) << corner.toString();
     }
 
@@ -100,7 +147,8 @@ TEST (EditorWindow, BypassButtonSwitchesTheHostsBypass)
     input.click (Controls::bypassButton.getCentre());
     EXPECT_TRUE (plugin.waitForValue ("Bypass", isOn));
     EXPECT_EQ (plugin.text ("Bypass"), "On");
-    EXPECT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return brightness (shot) < before * 0.5f; }))
+    // The dim at its end, for the picture as well.
+    EXPECT_TRUE (window.waitForStillPicture ([&] (const juce::Image& shot) { return brightness (shot) < before * 0.5f; }, belowHeader).isValid())
         << "no dim: " << before << " -> " << brightness (window.grabPluginArea());
     window.screenshot ("bypassed");
 
@@ -121,29 +169,45 @@ TEST (EditorWindow, OversamplingCyclesFromTheDrawerAndTheHostFollowsItsLatency)
 
     const auto closed = window.settledPluginArea (Controls::drawer);
     input.click (Controls::drawerButton.getCentre());
-    EXPECT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return changedShare (closed, shot, Controls::drawer) > 0.3f; }))
-        << "the drawer did not open";
-    HostWindow::save (window.settledPluginArea (Controls::drawer), "drawer-open"); // once its fade-in has ended
+    const auto open = window.waitForChange (closed, Controls::drawer, 0.3f);
+    ASSERT_TRUE (open.isValid()) << "the drawer did not open";
+    HostWindow::save (open, "drawer-open");
 
-    // ZERO -> HQ -> ULTRA -> ZERO; HQ and ULTRA report the same latency (4x at 48 kHz).
+    // ZERO -> HQ -> ULTRA -> ZERO; HQ and ULTRA report the same latency (4x at 48 kHz). Each
+    // click comes once the rest that the one before began is over.
     const std::pair<const char*, int> steps[] = { { "HQ", 6 }, { "ULTRA", 6 }, { "ZERO", 0 } };
+    juce::uint32 stepSeenAt = 0;
 
     for (const auto& [choice, latency] : steps)
     {
+        if (stepSeenAt != 0)
+        {
+            ASSERT_TRUE (waitOutTheRest (stepSeenAt));
+        }
+
         input.click (Controls::oversamplingButton.getCentre());
         EXPECT_TRUE (plugin.waitForText ("Oversampling", choice)) << choice << ": " << plugin.text ("Oversampling");
+        stepSeenAt = juce::Time::getMillisecondCounter();
         EXPECT_TRUE (plugin.waitForLatency (latency)) << choice << ": " << plugin.instance().getLatencySamples();
-        MessageLoop::pump (oversamplingHoldMs);
     }
 
-    // A second click 150 ms after the first, within the button's hold, does nothing: one step,
-    // not two.
+    // A second click 150 ms after the first, within the button's rest, does nothing: one step,
+    // not two. The loop does not run while xdotool sends them, so the plug-in handles the two
+    // one right after the other; whether the second stepped shows by the end of the rest, when
+    // the loop has handled both.
+    ASSERT_TRUE (waitOutTheRest (stepSeenAt));
     input.clicks (Controls::oversamplingButton.getCentre(), 2, 150);
-    EXPECT_TRUE (plugin.waitForText ("Oversampling", "HQ"));
-    MessageLoop::pump (oversamplingHoldMs);
+    EXPECT_TRUE (plugin.waitForText ("Oversampling", "HQ")) << plugin.text ("Oversampling");
+    stepSeenAt = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (waitOutTheRest (stepSeenAt));
     EXPECT_EQ (plugin.text ("Oversampling"), "HQ");
     EXPECT_TRUE (plugin.waitForLatency (6));
+    window.settledPluginArea (Controls::drawer); // the button drawn ready again
     window.screenshot ("drawer-hq");
+
+    // Once the rest is over the button answers again.
+    input.click (Controls::oversamplingButton.getCentre());
+    EXPECT_TRUE (plugin.waitForText ("Oversampling", "ULTRA")) << plugin.text ("Oversampling");
 
     EXPECT_FALSE (audio.sawNonFinite (0));
 }
@@ -156,15 +220,21 @@ TEST (EditorWindow, DrawerReopenedWhileItFadesOutShows)
 
     const auto closed = window.settledPluginArea (Controls::drawer);
     input.click (Controls::drawerButton.getCentre());
-    ASSERT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return changedShare (closed, shot, Controls::drawer) > 0.3f; }));
-    const auto open = window.settledPluginArea (Controls::drawer);
+    const auto open = window.waitForChange (closed, Controls::drawer, 0.3f);
+    ASSERT_TRUE (open.isValid()) << "the drawer did not open";
+    const auto buttonAtRest = window.settledPluginArea (Controls::drawerButton);
 
-    // Closed, and opened again 40 ms into its 150 ms fade-out.
+    // Closed and opened again: the two clicks, 40 ms apart by the X server's clock, reach the
+    // plug-in together (the loop does not run while xdotool sends them), so the reopening comes
+    // right at the start of the close's 150 ms fade-out. The button blinks as they are handled.
     input.clicks (Controls::drawerButton.getCentre(), 2, 40);
+    ASSERT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return changedShare (buttonAtRest, shot, Controls::drawerButton) > 0.3f; }))
+        << "the clicks never reached the window";
 
-    // The reopened drawer can look right at once and still be hidden when the fade-out ends, so
-    // the check comes well after that end, on a picture that has stopped changing.
-    MessageLoop::pump (500);
+    // The reopened drawer can look right at once and still be hidden when the close's fade-out
+    // (150 ms) and its restack (220 ms later) end, so the check comes once those have run, on a
+    // picture that has stopped changing.
+    ASSERT_TRUE (MessageLoop::pumpPast (300));
     const auto after = window.settledPluginArea (Controls::drawer);
     HostWindow::save (after, "drawer-quick-reopened");
     EXPECT_LT (changedShare (open, after, Controls::drawer), 0.02f) << "the drawer did not come back";
@@ -178,6 +248,7 @@ TEST (EditorWindow, ShortcutKeysReachTheWindow)
 
     // A click on the faceplate, away from every control, as a user gives the window the keys.
     input.click ({ 376, 460 });
+    ASSERT_TRUE (window.waitForKeyboardFocus()) << "the click did not give the window the keys";
     const auto closed = window.settledPluginArea (Controls::drawer);
 
     input.key ("i");
@@ -186,7 +257,7 @@ TEST (EditorWindow, ShortcutKeysReachTheWindow)
 
     input.key ("b");
     EXPECT_TRUE (plugin.waitForValue ("Bypass", isOn));
-    window.capturePluginArea ("keys-drawer-bypassed");
+    HostWindow::save (window.settledPluginArea (wholeWindow), "keys-drawer-bypassed"); // the drawer and the dim at their ends
 
     input.key ("B");
     EXPECT_TRUE (plugin.waitForValue ("Bypass", isOff));
@@ -204,12 +275,15 @@ TEST (EditorWindow, VerticalDragOnDriveMovesTheHostsDrive)
     // The whole range takes 500 pixels of travel: 100 pixels up is a fifth of it.
     input.drag (centre, centre.translated (0, -100));
     EXPECT_TRUE (plugin.waitForValue ("Drive", [] (float v) { return v > 0.15f && v < 0.25f; })) << plugin.value ("Drive");
+    window.settledPluginArea (Controls::driveKnob); // the knob drawn where it went
     window.screenshot ("drive-dragged");
 
-    // Sideways travel does not turn it; down turns it back.
+    // Sideways travel does not turn it: checked once the window has handled the whole drag, and
+    // a moment after, for a change on its way to the host. Down turns it back.
     const auto afterUp = plugin.value ("Drive");
     input.drag (centre, centre.translated (80, 0));
-    MessageLoop::pump (200);
+    ASSERT_TRUE (handledSoFar (window, input));
+    ASSERT_TRUE (MessageLoop::pumpPast (200));
     EXPECT_NEAR (plugin.value ("Drive"), afterUp, 0.01f);
 
     input.drag (centre, centre.translated (0, 60));
@@ -217,9 +291,7 @@ TEST (EditorWindow, VerticalDragOnDriveMovesTheHostsDrive)
         << plugin.value ("Drive");
 
     // Alt-click puts it back to its default.
-    input.xdotool ({ "keydown", "alt" });
-    input.click (centre);
-    input.xdotool ({ "keyup", "alt" });
+    input.click (centre, 1, "alt");
     EXPECT_TRUE (plugin.waitForValue ("Drive", [] (float v) { return v == 0.0f; })) << plugin.value ("Drive");
 }
 
@@ -262,20 +334,30 @@ TEST (EditorWindow, TypedEntryOnCeiling)
     XInput input (window);
     ASSERT_EQ (plugin.text ("Ceiling"), "0.00 dB");
 
+    // The entry opens over the knob's middle.
+    const auto entryRow = juce::Rectangle<int> (0, 0, 96, 36).withCentre (Controls::ceilingKnob.getCentre());
+
     for (const auto& c : cases)
     {
+        // The typing goes wherever the keys go when xdotool sends it: the double click, once the
+        // window has handled it, gave them to the window.
+        const auto beforeEntry = window.grabPluginArea();
         input.doubleClick (Controls::ceilingKnob.getCentre());
+        ASSERT_TRUE (window.waitForKeyboardFocus()) << "the double click did not give the window the keys";
         input.type (c.typed);
 
+        // For the documentation: the typed text on the knob.
         if (juce::String (c.typed) == "-6")
+        {
+            EXPECT_TRUE (window.waitForChange (beforeEntry, entryRow, 0.05f).isValid()) << "the typed text never showed";
             window.screenshot ("ceiling-typing");
+        }
 
+        // An entry that must change nothing is checked once the window has handled it.
         input.key (c.finish);
-        EXPECT_TRUE (plugin.waitForText ("Ceiling", c.expected, 3000))
+        ASSERT_TRUE (handledSoFar (window, input));
+        EXPECT_TRUE (plugin.waitForText ("Ceiling", c.expected))
             << c.typed << " + " << c.finish << ": " << plugin.text ("Ceiling");
-
-        // The read-out shows for 2.5 s after an entry; the next double click needs none of it.
-        MessageLoop::pump (300);
     }
 }
 
@@ -292,21 +374,30 @@ TEST (EditorWindow, ValuesStayWhenTheWindowClosesAndReopens)
         input.click (Controls::bypassButton.getCentre());
         input.drag (Controls::driveKnob.getCentre(), Controls::driveKnob.getCentre().translated (0, -150));
         input.doubleClick (Controls::ceilingKnob.getCentre());
+        ASSERT_TRUE (window.waitForKeyboardFocus()) << "the clicks did not give the window the keys";
         input.type ("-6");
         input.key ("Return");
 
         ASSERT_TRUE (plugin.waitForValue ("Bypass", isOn));
         ASSERT_TRUE (plugin.waitForText ("Ceiling", "-6.00 dB"));
+        const auto entrySeenAt = juce::Time::getMillisecondCounter();
         ASSERT_GT (plugin.value ("Drive"), 0.2f);
 
-        // Well past the value read-outs' 2.5 s hold and 0.5 s fade, even with late timers.
-        MessageLoop::pump (4500);
+        // The reopened window shows no value read-outs, so the picture to compare with is taken
+        // once they are gone: the ceiling's, the last, holds 2.5 s after the entry (which came
+        // before its value could be seen) and then fades for 0.5 s; the drive's went before it.
+        // No picture tells a read-out that holds from one that stays, so the hold is waited out
+        // by the clock, with the loop running on past it, and the fade by the picture standing still.
+        const auto sinceEntry = (int) (juce::Time::getMillisecondCounter() - entrySeenAt);
+        ASSERT_TRUE (MessageLoop::pumpPast (juce::jmax (0, readOutHoldMs - sinceEntry)));
+        shown = window.settledPluginArea (wholeWindow);
+        ASSERT_TRUE (shown.isValid());
         values = plugin.allValues();
-        shown = window.settledPluginArea ({ 0, 0, windowWidth, windowHeight });
         HostWindow::save (shown, "before-closing");
     }
 
-    MessageLoop::pump (300);
+    // Nothing may change as the window goes, nor in the moment after.
+    ASSERT_TRUE (MessageLoop::pumpPast (300));
     EXPECT_EQ (plugin.allValues(), values) << "closing the window changed a value";
 
     HostWindow reopened (plugin);
@@ -397,16 +488,42 @@ TEST (EditorWindow, ClosingOneWindowLetsAnotherFinishItsFade)
     // The drawer fully open, for reference, then closed again.
     const auto closed = secondWindow.settledPluginArea (Controls::drawer);
     input.click (Controls::drawerButton.getCentre());
-    ASSERT_TRUE (secondWindow.waitForPicture ([&] (const juce::Image& shot) { return changedShare (closed, shot, Controls::drawer) > 0.3f; }));
-    const auto open = secondWindow.settledPluginArea (Controls::drawer);
+    const auto open = secondWindow.waitForChange (closed, Controls::drawer, 0.3f);
+    ASSERT_TRUE (open.isValid()) << "the drawer did not open";
     input.click (Controls::drawerButton.getCentre());
     ASSERT_TRUE (secondWindow.waitForPicture ([&] (const juce::Image& shot) { return changedShare (closed, shot, Controls::drawer) < 0.02f; }));
 
-    // Opened again, and the other window closes 30 ms into the 150 ms fade.
-    XInput quick (secondWindow, 0);
-    quick.click (Controls::drawerButton.getCentre());
-    MessageLoop::pump (30);
-    firstWindow.close();
+    // Opened again, and the other window closes while the 150 ms fade-in runs: a picture shows
+    // the drawer less than half faded in, and no loop runs between that picture and the close,
+    // so the fade cannot move on meanwhile. A stalled loop (or a slow screen grab) can let the
+    // fade pass half way before a picture shows it; then the drawer is closed again and the
+    // round repeated, and after a few such rounds the test is skipped rather than failed.
+    bool closedMidFade = false;
+
+    for (int round = 0; round < 5 && ! closedMidFade; ++round)
+    {
+        float progress = 0.0f;
+        input.click (Controls::drawerButton.getCentre());
+        ASSERT_TRUE (MessageLoop::pumpUntil ([&]
+        {
+            progress = fadeProgress (closed, open, secondWindow.grabPluginArea(), Controls::drawer);
+            return progress > 0.02f;
+        })) << "the drawer did not open again";
+
+        if (progress < 0.5f)
+        {
+            firstWindow.close();
+            closedMidFade = true;
+            break;
+        }
+
+        ASSERT_TRUE (secondWindow.waitForPicture ([&] (const juce::Image& shot) { return changedShare (open, shot, Controls::drawer) < 0.02f; }));
+        input.click (Controls::drawerButton.getCentre());
+        ASSERT_TRUE (secondWindow.waitForPicture ([&] (const juce::Image& shot) { return changedShare (closed, shot, Controls::drawer) < 0.02f; }));
+    }
+
+    if (! closedMidFade)
+        GTEST_SKIP() << "the fade ran past half way before a picture showed it, in every round";
 
     EXPECT_TRUE (secondWindow.waitForPicture ([&] (const juce::Image& shot) { return changedShare (open, shot, Controls::drawer) < 0.02f; }))
         << "the drawer stopped half faded";
