@@ -10,13 +10,15 @@ namespace
 {
     // Where the controls sit in the editor: the advanced panel at (12, 64), its EXCITER slider
     // at (92, 38, 147, 26) inside it with a 54-pixel text box on the right; the information
-    // panel at (8, 72) with SHORTCUTS at (56, 232, 128, 32) inside it; the logo at (32, 0, 128, 64).
+    // panel at (8, 72, 240, 288) with SHORTCUTS at (56, 232, 128, 32) inside it; the logo at
+    // (32, 0, 128, 64).
     const juce::Point<int> exciterTrackLeft { 12 + 92 + 8, 64 + 38 + 13 };
     const juce::Point<int> exciterTrackRight { 12 + 92 + 147 - 54 - 8, 64 + 38 + 13 };
     const juce::Point<int> exciterTextBox { 12 + 92 + 147 - 27, 64 + 38 + 13 };
     const juce::Point<int> logo { 96, 32 };
     const juce::Point<int> shortcutsButton { 8 + 56 + 64, 72 + 232 + 16 };
     const juce::Rectangle<int> advancedPanelArea { 12, 64, 728, 264 };
+    const juce::Rectangle<int> infoPanelArea { 8, 72, 240, 288 };
     const juce::Rectangle<int> infoButtonsArea { 8 + 56, 72 + 152, 128, 112 };
     const juce::Point<int> emptyFaceplate { 700, 455 };
 
@@ -72,32 +74,40 @@ namespace
         return changed;
     }
 
-    void altClick (XInput& input, const HostWindow& window, juce::Point<int> at)
-    {
-        const auto screen = window.toScreen (at);
-        input.xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y),
-                         "keydown", "alt", "click", "1", "keyup", "alt" });
-    }
-
-    // The shortcuts setting as the instance saves it with the project. JUCE's VST3 host wraps
-    // the plug-in's own block (the component state) in an XML of its own.
+    // The shortcuts setting as the instance saves it with the project.
     bool savedShortcutsSetting (HostedPlugin& plugin)
     {
-        juce::MemoryBlock hostState;
-        plugin.instance().getStateInformation (hostState);
-        const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        const auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+        const auto state = plugin.savedState();
 
-        juce::MemoryBlock pluginState;
-        if (component == nullptr || ! pluginState.fromBase64Encoding (component->getAllSubText()))
+        if (state == nullptr)
         {
             ADD_FAILURE() << "no plug-in state in the host's block";
             return true;
         }
 
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), (int) pluginState.getSize());
-        EXPECT_NE (xml, nullptr);
-        return xml == nullptr || xml->getBoolAttribute ("uiShortcutsEnabled", true);
+        return state->getBoolAttribute ("uiShortcutsEnabled", true);
+    }
+
+    // Sends b with the shortcuts off and checks that it leaves Bypass alone. g, which belongs to
+    // the window whatever the shortcuts setting says, goes after it: the advanced panel that g
+    // opens shows the window has handled the b as well (it handles its keys in the order they
+    // came), so the check cannot pass before the b had its chance. Bypass then gets the moment a
+    // change takes to reach the host, and a second g puts the panel away again.
+    void expectBIgnored (HostedPlugin& plugin, const HostWindow& window, XInput& input)
+    {
+        ASSERT_TRUE (window.waitForKeyboardFocus()) << "the window does not have the keys";
+        const auto before = window.settledPluginArea (advancedPanelArea);
+        input.key ("b");
+        input.key ("g");
+        ASSERT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return changedPixels (before, shot, advancedPanelArea) > 5000; }))
+            << "the keys never reached the window";
+
+        ASSERT_TRUE (MessageLoop::pumpPast (300));
+        EXPECT_LT (plugin.value ("Bypass"), 0.5f) << "b bypassed with the shortcuts off";
+
+        input.key ("g");
+        ASSERT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return changedPixels (before, shot, advancedPanelArea) < 50; }))
+            << "the advanced panel did not go";
     }
 } // namespace
 
@@ -117,30 +127,36 @@ TEST (AdvancedPanelWindow, GKeyOpensThePanelAndADraggedTuningSliderIsHeardUntilI
 
     // The window takes the keyboard on a click, then g shows the panel on its first page.
     input.click (emptyFaceplate);
-    const auto closed = window.capturePluginArea ("advanced-closed");
+    ASSERT_TRUE (window.waitForKeyboardFocus()) << "the click did not give the window the keys";
+    const auto closed = window.settledPluginArea (advancedPanelArea);
+    HostWindow::save (closed, "advanced-closed");
     input.key ("g");
-    MessageLoop::pump (150);
-    const auto opened = window.capturePluginArea ("advanced-open");
-    EXPECT_GT (changedPixels (closed, opened, advancedPanelArea), 5000) << "the panel did not appear";
+    const auto opened = window.waitForStillPicture ([&] (const juce::Image& shot) { return changedPixels (closed, shot, advancedPanelArea) > 5000; },
+                                                    advancedPanelArea);
+    ASSERT_TRUE (opened.isValid()) << "the panel did not appear";
+    HostWindow::save (opened, "advanced-open");
 
-    // Dragging EXCITER to its top end is heard...
+    // Dragging EXCITER to its top end is heard: the picture has stood still after the slider
+    // moved, so the window has handled the whole drag...
     input.drag (exciterTrackLeft, exciterTrackRight + juce::Point<int> (40, 0));
+    ASSERT_TRUE (window.waitForChange (opened, advancedPanelArea, 0.001f).isValid()) << "the slider did not move";
     const auto dragged = render (plugin);
     EXPECT_GT (largestDifference (before, dragged), 1.0e-3f);
 
     // ...and an Alt-click returns it to the value the window opened with: the output matches again.
-    altClick (input, window, exciterTrackLeft);
-    const auto setBack = render (plugin);
-    EXPECT_EQ (largestDifference (before, setBack), 0.0f);
+    input.click (exciterTrackLeft, 1, "alt");
+    EXPECT_TRUE (MessageLoop::pumpUntil ([&] { return largestDifference (before, render (plugin)) == 0.0f; }))
+        << "the Alt-click did not set it back: " << largestDifference (before, render (plugin));
 
     // A typed value in its text box is heard as well.
     input.doubleClick (exciterTextBox);
     input.key ("ctrl+a");
     input.type ("1");
     input.key ("Return");
-    MessageLoop::pump (100);
-    EXPECT_EQ (largestDifference (dragged, render (plugin)), 0.0f) << "typed 1 sounds like the slider at its top end";
+    EXPECT_TRUE (MessageLoop::pumpUntil ([&] { return largestDifference (dragged, render (plugin)) == 0.0f; }))
+        << "typed 1 does not sound like the slider at its top end: " << largestDifference (dragged, render (plugin));
 
+    window.settledPluginArea (advancedPanelArea); // the text box drawn with what was typed
     window.screenshot ("advanced-panel-typed");
 }
 
@@ -154,20 +170,21 @@ TEST (AdvancedPanelWindow, TheLogoOpensTheInformationPanelAndShortcutsTravelWith
         HostWindow window (plugin);
         XInput input (window);
 
-        const auto closed = window.capturePluginArea ("info-closed");
+        const auto closed = window.settledPluginArea (infoPanelArea);
+        HostWindow::save (closed, "info-closed");
         input.click (logo);
-        MessageLoop::pump (300);
-        const auto opened = window.capturePluginArea ("info-open");
-        EXPECT_GT (changedPixels (closed, opened, infoButtonsArea), 1000) << "the panel did not appear";
+        const auto opened = window.waitForStillPicture ([&] (const juce::Image& shot) { return changedPixels (closed, shot, infoButtonsArea) > 1000; },
+                                                        infoPanelArea);
+        ASSERT_TRUE (opened.isValid()) << "the panel did not appear";
+        HostWindow::save (opened, "info-open");
 
         input.click (shortcutsButton);
-        EXPECT_TRUE (MessageLoop::pumpUntil ([&] { return ! savedShortcutsSetting (plugin); }, 5000));
+        EXPECT_TRUE (MessageLoop::pumpUntil ([&] { return ! savedShortcutsSetting (plugin); }));
+        window.settledPluginArea (infoPanelArea); // the switch drawn off
         window.screenshot ("info-panel-shortcuts-off");
 
         // With shortcuts off the b key does nothing to Bypass.
-        input.key ("b");
-        MessageLoop::pump (300);
-        EXPECT_LT (plugin.value ("Bypass"), 0.5f);
+        expectBIgnored (plugin, window, input);
 
         plugin.instance().getStateInformation (savedState);
     }
@@ -175,20 +192,21 @@ TEST (AdvancedPanelWindow, TheLogoOpensTheInformationPanelAndShortcutsTravelWith
     // Restored into a new instance, the setting holds there too.
     HostedPlugin restored;
     restored.instance().setStateInformation (savedState.getData(), (int) savedState.getSize());
-    EXPECT_TRUE (MessageLoop::pumpUntil ([&] { return ! savedShortcutsSetting (restored); }, 5000));
+    EXPECT_TRUE (MessageLoop::pumpUntil ([&] { return ! savedShortcutsSetting (restored); }));
 
     HostWindow window (restored);
     XInput input (window);
     input.click (emptyFaceplate);
-    input.key ("b");
-    MessageLoop::pump (300);
-    EXPECT_LT (restored.value ("Bypass"), 0.5f);
+    ASSERT_TRUE (window.waitForKeyboardFocus()) << "the click did not give the window the keys";
+    expectBIgnored (restored, window, input);
 
     // Turned on again from the restored window, the b key works.
+    const auto closed = window.settledPluginArea (infoPanelArea);
     input.click (logo);
-    MessageLoop::pump (300);
+    ASSERT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return changedPixels (closed, shot, infoButtonsArea) > 1000; }))
+        << "the panel did not appear";
     input.click (shortcutsButton);
-    EXPECT_TRUE (MessageLoop::pumpUntil ([&] { return savedShortcutsSetting (restored); }, 5000));
+    EXPECT_TRUE (MessageLoop::pumpUntil ([&] { return savedShortcutsSetting (restored); }));
     input.click (emptyFaceplate);
     input.key ("b");
     EXPECT_TRUE (restored.waitForValue ("Bypass", [] (float v) { return v > 0.5f; }));
