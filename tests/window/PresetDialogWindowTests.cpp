@@ -19,9 +19,17 @@ namespace
         return { 172 + 172, 55 + 4 + 28 * index + 14 };
     }
 
+    // The browser's top five rows are always there; at its full eleven rows it reaches down to
+    // y = 371, and folding the factory folder shrinks it to five.
+    const juce::Rectangle<int> browserTop { 172, 55, 344, 140 };
+    const juce::Rectangle<int> browserFull { 172, 55, 344, 316 };
+
     // The confirmation (480 x 180 at (136, 150)) has its confirming button at (102, 126) inside
-    // it, 128 x 32. The name prompt (640 x 224 at (56, 128)) has
-    // SAVE and CANCEL at y 170, x 182 and 330.
+    // it, 128 x 32. The name prompt (640 x 224 at (56, 128)) has its field at (24, 95, 592, 30)
+    // and SAVE and CANCEL at y 170, x 182 and 330.
+    const juce::Rectangle<int> confirmArea { 136, 150, 480, 180 };
+    const juce::Rectangle<int> promptArea { 56, 128, 640, 224 };
+    const juce::Rectangle<int> promptField { 56 + 24, 128 + 95, 592, 30 };
     const juce::Point<int> confirmFirstButton { 136 + 102 + 64, 150 + 126 + 16 };
     const juce::Point<int> promptCancelButton { 56 + 330 + 64, 128 + 170 + 16 };
 
@@ -58,11 +66,27 @@ namespace
         return MessageLoop::pumpUntil ([&] { return file.existsAsFile() == shouldExist; }, HostedPlugin::defaultTimeoutMs);
     }
 
-    // Opens the browser from the preset display; the browser's own fade and the loop settle first.
-    void openBrowser (XInput& input)
+    // Opens the browser from the preset display, and returns the picture once the browser has
+    // faded in and stands still in its place: a row clicked before that lands on whatever was
+    // there. Invalid, with a test failure, when it never opened.
+    juce::Image openBrowser (const HostWindow& window, XInput& input)
     {
+        const auto under = window.settledPluginArea (browserTop);
         input.click (presetDisplay);
-        MessageLoop::pump (400);
+        const auto open = window.waitForChange (under, browserTop, 0.5f);
+        EXPECT_TRUE (open.isValid()) << "the browser did not open";
+        return open;
+    }
+
+    // The picture once a dialog has come over `before` in its area, faded in and standing still.
+    // A browser row opens its dialog after the click has been handled, so typing, a key or a
+    // click meant for the dialog is sent only once this has returned. Invalid, with a test
+    // failure, when none came.
+    juce::Image waitForDialog (const HostWindow& window, const juce::Image& before, juce::Rectangle<int> area)
+    {
+        const auto shown = window.waitForChange (before, area, 0.4f);
+        EXPECT_TRUE (shown.isValid()) << "no dialog came in " << area.toString();
+        return shown;
     }
 } // namespace
 
@@ -80,30 +104,36 @@ TEST (PresetDialogWindow, SaveOverwriteAndDeleteFromTheBrowser)
     ASSERT_TRUE (plugin.waitForValue ("Drive", [] (float v) { return std::abs (v - 0.63f) < 1.0e-4f; }));
 
     // Fold the factory folder, so the two actions sit right under the folders.
-    openBrowser (input);
+    auto browser = openBrowser (window, input);
+    ASSERT_TRUE (browser.isValid());
     window.screenshot ("presets-browser-open");
     input.click (browserRow (0));
-    MessageLoop::pump (300);
+    browser = window.waitForChange (browser, browserFull, 0.3f);
+    ASSERT_TRUE (browser.isValid()) << "the factory folder did not fold";
     window.screenshot ("presets-browser-folded");
 
     // "Save Preset", a typed name over the offered one, Return.
     input.click (browserRow (3));
-    MessageLoop::pump (400);
+    auto prompt = waitForDialog (window, browser, promptArea);
+    ASSERT_TRUE (prompt.isValid());
+    ASSERT_TRUE (window.waitForKeyboardFocus()) << "the window does not have the keys";
     window.screenshot ("presets-save-prompt");
     input.type ("Bass Glue");
+    const auto typed = window.waitForChange (prompt, promptField, 0.03f);
+    EXPECT_TRUE (typed.isValid()) << "the typed name never showed";
     window.screenshot ("presets-save-prompt-typed");
     input.key ("Return");
 
     ASSERT_TRUE (waitForFile (preset, true)) << userPresetFiles().joinIntoString (", ");
     EXPECT_EQ (userPresetFiles(), juce::StringArray ("Bass Glue.ozv"));
     EXPECT_NEAR (storedValue (preset, "Drive"), 63.0f, 0.01f) << "the live value went into the file";
-    MessageLoop::pump (300); // the prompt's fade-out
+    EXPECT_TRUE (window.waitForChange (typed, promptArea, 0.5f).isValid()) << "the prompt did not go";
     window.screenshot ("presets-saved");
 
     // The browser lists it: picking it after a change brings the saved value back.
     plugin.setValue ("Drive", 0.10f);
     ASSERT_TRUE (plugin.waitForValue ("Drive", [] (float v) { return std::abs (v - 0.10f) < 1.0e-4f; }));
-    openBrowser (input);
+    ASSERT_TRUE (openBrowser (window, input).isValid());
     window.screenshot ("presets-browser-lists-it");
     input.click (browserRow (2));
     EXPECT_TRUE (plugin.waitForValue ("Drive", [] (float v) { return std::abs (v - 0.63f) < 1.0e-4f; }));
@@ -111,48 +141,62 @@ TEST (PresetDialogWindow, SaveOverwriteAndDeleteFromTheBrowser)
     // Saving the same name again asks first; OVERWRITE writes the new value.
     plugin.setValue ("Drive", 0.81f);
     ASSERT_TRUE (plugin.waitForValue ("Drive", [] (float v) { return std::abs (v - 0.81f) < 1.0e-4f; }));
-    openBrowser (input);
+    browser = openBrowser (window, input);
+    ASSERT_TRUE (browser.isValid());
     input.click (browserRow (4));
-    MessageLoop::pump (400);
+    prompt = waitForDialog (window, browser, promptArea);
+    ASSERT_TRUE (prompt.isValid());
     input.key ("Return"); // the prompt offers the active preset's own name
-    MessageLoop::pump (300);
+    const auto overwriteQuestion = window.waitForChange (prompt, confirmArea, 0.1f);
+    ASSERT_TRUE (overwriteQuestion.isValid()) << "no overwrite question";
     window.screenshot ("presets-overwrite-question");
     input.click (confirmFirstButton);
     EXPECT_TRUE (MessageLoop::pumpUntil ([&] { return std::abs (storedValue (preset, "Drive") - 81.0f) < 0.01f; },
                                          HostedPlugin::defaultTimeoutMs));
     EXPECT_EQ (userPresetFiles(), juce::StringArray ("Bass Glue.ozv"));
 
-    // Escape on the delete confirmation changes nothing.
-    openBrowser (input);
+    // Escape on the delete confirmation changes nothing: checked once the confirmation has gone,
+    // and a moment after, for a deletion on its way.
+    browser = openBrowser (window, input);
+    ASSERT_TRUE (browser.isValid());
     input.click (browserRow (5));
-    MessageLoop::pump (400);
+    const auto deleteQuestion = waitForDialog (window, browser, confirmArea);
+    ASSERT_TRUE (deleteQuestion.isValid());
     window.screenshot ("presets-delete-question");
     input.key ("Escape");
-    MessageLoop::pump (300);
+    ASSERT_TRUE (window.waitForChange (deleteQuestion, confirmArea, 0.5f).isValid()) << "Escape did not close the question";
+    ASSERT_TRUE (MessageLoop::pumpPast (300));
     EXPECT_TRUE (preset.existsAsFile());
 
-    // Escape in the name prompt's field changes nothing either; CANCEL closes it.
-    openBrowser (input);
+    // Escape in the name prompt's field changes nothing either; CANCEL closes it, and nothing is
+    // saved by then, nor a moment after.
+    browser = openBrowser (window, input);
+    ASSERT_TRUE (browser.isValid());
     input.click (browserRow (4));
-    MessageLoop::pump (400);
+    prompt = waitForDialog (window, browser, promptArea);
+    ASSERT_TRUE (prompt.isValid());
     input.type ("Never");
     input.key ("Escape");
-    MessageLoop::pump (300);
+    const auto afterEscape = window.waitForChange (prompt, promptField, 0.03f);
+    EXPECT_TRUE (afterEscape.isValid()) << "the typed name never showed";
     window.screenshot ("presets-prompt-after-escape");
     input.click (promptCancelButton);
-    MessageLoop::pump (300);
+    ASSERT_TRUE (window.waitForChange (afterEscape, promptArea, 0.5f).isValid()) << "CANCEL did not close the prompt";
+    ASSERT_TRUE (MessageLoop::pumpPast (300));
     EXPECT_EQ (userPresetFiles(), juce::StringArray ("Bass Glue.ozv"));
     EXPECT_NEAR (storedValue (preset, "Drive"), 81.0f, 0.01f);
 
     // "Delete" removes it, and the window falls back to the default preset.
-    openBrowser (input);
+    browser = openBrowser (window, input);
+    ASSERT_TRUE (browser.isValid());
     input.click (browserRow (5));
-    MessageLoop::pump (400);
+    const auto confirmDelete = waitForDialog (window, browser, confirmArea);
+    ASSERT_TRUE (confirmDelete.isValid());
     input.click (confirmFirstButton);
     EXPECT_TRUE (waitForFile (preset, false));
     EXPECT_TRUE (userPresetFiles().isEmpty());
     EXPECT_TRUE (plugin.waitForValue ("Drive", [] (float v) { return std::abs (v - 0.81f) > 1.0e-3f; }))
         << "the default preset replaced the deleted one";
-    MessageLoop::pump (300);
+    EXPECT_TRUE (window.waitForChange (confirmDelete, confirmArea, 0.5f).isValid()) << "the confirmation did not go";
     window.screenshot ("presets-deleted");
 }
