@@ -33,7 +33,8 @@
 //   checks, polls of it (waitForPicture; waitForStillPicture and waitForChange for the end of a
 //   fade or a repaint), a reference picture (settledPluginArea), and the keyboard focus
 //   (waitForKeyboardFocus).
-// - XInput: click, doubleClick, drag, type, key, moveTo; the loop runs after every event.
+// - XInput: click, doubleClick, drag, type, key, moveTo. Each returns once the X server has the
+//   input; the plug-in handles it, in the order it was sent, when the loop next runs.
 // - AudioPump: an audio thread running processBlock of several plug-ins while windows come and go.
 // - MessageLoop: pumpUntil (condition, timeout); pumpSteadily and pumpPast, in which stalled turns
 //   of the loop do not count; pump (ms).

@@ -15,7 +15,7 @@ namespace
     constexpr int sameSpotPixels = 8;
 } // namespace
 
-XInput::XInput (const HostWindow& windowIn, int settleMsIn) : window (windowIn), settleMs (settleMsIn) {}
+XInput::XInput (const HostWindow& windowIn) : window (windowIn) {}
 
 juce::StringArray XInput::moveArgs (juce::Point<int> at) const
 {
@@ -29,9 +29,7 @@ bool XInput::xdotool (const juce::StringArray& args)
 {
     juce::StringArray command { "xdotool" };
     command.addArray (args);
-    const auto ok = ExternalTool::run (command);
-    MessageLoop::pump (settleMs);
-    return ok;
+    return ExternalTool::run (command);
 }
 
 void XInput::beforePressAt (juce::Point<int> at)

@@ -6,13 +6,18 @@
 // a user's mouse and keyboard would send it. Points are in the editor's own coordinates (the
 // plug-in's layout: BYP at (654, 15, 50, 34) is clicked at (679, 32)).
 //
-// After every action the message loop runs for settleMs, so the plug-in has handled the event
-// before the next one. A new press at the spot of the last one comes after the double-click
+// A call returns once the X server has the input. The plug-in handles it the next time the
+// message loop runs, strictly in the order it was sent, and nothing here waits for what it
+// does: the test waits for that (HostedPlugin's and HostWindow's polls), and must, before
+// anything that needs it: a check, a picture, or input that lands right only once the earlier
+// input has acted (a row of a browser that a click has just opened, a key after the click that
+// gives the window the keys). Within one gesture the loop runs between the steps of a drag, as
+// a hand takes its time; a new press at the spot of the last one comes after the double-click
 // time, so the two never join into one double click.
 class XInput
 {
 public:
-    explicit XInput (const HostWindow& window, int settleMs = 80);
+    explicit XInput (const HostWindow& window);
 
     void moveTo (juce::Point<int> at);
 
@@ -21,8 +26,8 @@ public:
 
     void doubleClick (juce::Point<int> at);
 
-    // Several clicks in one go, gapMs apart (by the X server's clock; the plug-in handles them
-    // after the last one).
+    // Several clicks in one go, gapMs apart by the X server's clock. The loop does not run
+    // meanwhile, so the plug-in handles them one right after the other.
     void clicks (juce::Point<int> at, int count, int gapMs);
 
     // Presses at from, moves to to in steps (the loop runs after each), releases there.
@@ -34,7 +39,7 @@ public:
     // One key or chord by its X name: "Return", "Escape", "shift+Right", "b".
     void key (const juce::String& keyName);
 
-    // Runs xdotool with these arguments, then the loop for settleMs.
+    // Runs xdotool with these arguments.
     bool xdotool (const juce::StringArray& args);
 
 private:
@@ -44,7 +49,6 @@ private:
     void beforePressAt (juce::Point<int> at);
 
     const HostWindow& window;
-    int settleMs;
     juce::Point<int> lastPressAt;
     juce::uint32 lastPressTime = 0;
 };
