@@ -198,16 +198,23 @@ juce::Image HostWindow::waitForStillPicture (const std::function<bool (const juc
 {
     constexpr int stillForMs = 150;
 
+    // A focused text field's caret blinks every 380 ms whatever else goes on, so two pictures of
+    // a still dialog can differ by the caret alone: a column a couple of pixels wide. A loop as
+    // slow as a sanitizer build's takes longer than a blink between two pictures, and would never
+    // see the dialog still if the caret counted. Anything wider (a fade, a repaint) does count.
+    constexpr int caretWidth = 4, caretHeight = 48;
+
     const auto same = [watched] (const juce::Image& a, const juce::Image& b)
     {
         const auto area = watched.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+        juce::Rectangle<int> changed;
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
                 if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
+                    changed = changed.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : changed.getUnion ({ x, y, 1, 1 });
 
-        return ! area.isEmpty();
+        return ! area.isEmpty() && changed.getWidth() <= caretWidth && changed.getHeight() <= caretHeight;
     };
 
     const auto start = juce::Time::getMillisecondCounter();

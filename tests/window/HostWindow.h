@@ -70,7 +70,8 @@ public:
                          int timeoutMs = HostedPlugin::defaultTimeoutMs) const;
 
     // The plug-in's area once it passes the check (none: any picture) and the watched part
-    // (editor coordinates) has then stayed the same through 150 ms of loop that did not stall
+    // (editor coordinates) has then stayed the same (but for a text field's blinking caret)
+    // through 150 ms of loop that did not stall
     // (MessageLoop::pumpSteadily): the end of a fade or a repaint, which the check alone cannot
     // tell from its middle, and which two pictures a fixed time apart cannot either (a stalled
     // loop moves no fade). An invalid image when that never came within the timeout.
