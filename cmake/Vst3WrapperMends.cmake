@@ -1,7 +1,7 @@
-# The one place where JUCE 7.0.5's VST3 wrapper is mended. The wrapper is compiled from a copy
-# made here at configure time; each mend replaces one exact piece of JUCE's text, and the configure
-# stops when that text is not there (a newer JUCE) or is there more than once, so a mend is never
-# silently lost or misapplied.
+# The one place where JUCE 7.0.5 is mended: its VST3 wrapper, and the message thread lock that the
+# wrapper takes from the host's threads. Each is compiled from a copy made here at configure time;
+# each mend replaces one exact piece of JUCE's text, and the configure stops when that text is not
+# there (a newer JUCE) or is there more than once, so a mend is never silently lost or misapplied.
 #
 # 1. Run loop (juce_VST3_Wrapper.cpp). On Linux the wrapper keeps one entry per open editor for the
 #    host's run loop in a std::multiset, and when an editor closes it erases by value, which drops
@@ -29,6 +29,15 @@
 #    the values are synced): a host that re-reads every value itself when the call succeeds, and
 #    otherwise waits for the restart, keeps its old values meanwhile and writes a value it changed
 #    itself back over the state's (Ardour 7.3: a loaded preset does not take, or shows as modified).
+#
+# 4. Message thread lock (juce_events, messages/juce_MessageManager.cpp). A thread that takes
+#    MessageManagerLock (the wrapper's connect and disconnect, from the host's thread) posts a
+#    message and waits until the message thread raises a flag and signals an event, both members
+#    of the lock on that thread's stack. It can see the flag before the message thread has
+#    finished signalling, return, and destroy the lock and its event while the message thread
+#    still uses them (ThreadSanitizer reported it in disconnect). The message thread signals
+#    inside the blocking message's critical section, so the copy has the waiting thread take that
+#    critical section once before it goes on: by then the signal has returned.
 set (mended_root "${CMAKE_BINARY_DIR}/juce_mended")
 set (wrapper_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set (mended_dir "${mended_root}/juce_audio_plugin_client")
@@ -129,3 +138,39 @@ set_property (TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "$
 
 # The copy's own includes ("../utility/...") still find the originals beside the wrapper.
 target_include_directories (juce_audio_plugin_client_VST3 INTERFACE "${wrapper_dir}/VST3")
+
+# The lock's mend: the module's one source file is copied beside a mended copy of the one file it
+# includes that changes. Its other includes point at the originals.
+set (events_dir "${JUCE_MODULES_DIR}/juce_events")
+set (message_manager_source "${events_dir}/messages/juce_MessageManager.cpp")
+file (READ "${message_manager_source}" message_manager_text)
+briskotane_mend_text (message_manager_text "${message_manager_source}"
+    [=[        while (abortWait.get() == 0)
+            lockedEvent.wait (-1);
+
+        abortWait.set (0);
+]=]
+    [=[        while (abortWait.get() == 0)
+            lockedEvent.wait (-1);
+
+        // The message thread raises the flag and signals lockedEvent inside the blocking
+        // message's critical section: once this thread has held it too, that signal has
+        // returned, and the caller may destroy this lock as soon as it lets go of it.
+        {
+            const ScopedLock signalled (blockingMessage->ownerCriticalSection);
+        }
+
+        abortWait.set (0);
+]=])
+briskotane_write_mended ("${mended_root}/juce_events/messages/juce_MessageManager.cpp" "${message_manager_text}")
+
+file (READ "${events_dir}/juce_events.cpp" events_module_text)
+string (REPLACE "#include \"" "#include \"${events_dir}/" events_module_text "${events_module_text}")
+briskotane_mend_text (events_module_text "${events_dir}/juce_events.cpp"
+    "#include \"${events_dir}/messages/juce_MessageManager.cpp\""
+    "#include \"messages/juce_MessageManager.cpp\"")
+briskotane_write_mended ("${mended_root}/juce_events/juce_events.cpp" "${events_module_text}")
+
+get_target_property (events_sources juce_events INTERFACE_SOURCES)
+list (TRANSFORM events_sources REPLACE ".*/juce_events/juce_events\\.cpp$" "${mended_root}/juce_events/juce_events.cpp")
+set_property (TARGET juce_events PROPERTY INTERFACE_SOURCES "${events_sources}")
