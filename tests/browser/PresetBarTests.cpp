@@ -387,9 +387,10 @@ TEST (PresetBrowser, ReopeningWithin220MsIsIgnored)
         ASSERT_TRUE (TestHelpers::flushMessages());
     }
 
-    // A browser closed any other way (here by a load) sets no block: once the window's timer has
-    // seen the load's new slot revision, it opens again, well inside 220 ms of the load when the
-    // loop runs on time (a round where it did not proves nothing).
+    // A browser closed any other way (here by a load) sets no block: it opens again straight
+    // after the load, well inside 220 ms of it when the loop runs on time (a round where it did
+    // not proves nothing), and again once the window's timer has seen the load's new slot
+    // revision, which in a sanitizer build can come later than 220 ms.
     bool reopenedInTime = false;
 
     for (int round = 0; round < 8 && ! reopenedInTime; ++round)
@@ -402,13 +403,21 @@ TEST (PresetBrowser, ReopeningWithin220MsIsIgnored)
         const auto closedAt = now();
         w.editor->loadPresetByKey (round % 2 == 0 ? "Factory/Kick Clip" : "Factory/Dirty Sides");
         EXPECT_EQ (w.browser(), nullptr);
-        ASSERT_TRUE (TestHelpers::pumpUntil ([&w] { return w.timerHasSeenTheSlots(); }));
-        EXPECT_EQ (w.browser(), nullptr);
 
         w.editor->showPresetBrowser();
         const auto elapsed = now() - closedAt;
         EXPECT_NE (w.browser(), nullptr) << "blocked " << elapsed << " ms after a load closed it";
         reopenedInTime = elapsed < 220;
+        w.editor->closePresetBrowser();
+        ASSERT_TRUE (TestHelpers::flushMessages());
+
+        w.editor->showPresetBrowser();
+        ASSERT_NE (w.browser(), nullptr);
+        w.editor->loadPresetByKey (round % 2 == 0 ? "Factory/Dirty Sides" : "Factory/Kick Clip");
+        ASSERT_TRUE (TestHelpers::pumpUntil ([&w] { return w.timerHasSeenTheSlots(); }));
+        EXPECT_EQ (w.browser(), nullptr);
+        w.editor->showPresetBrowser();
+        EXPECT_NE (w.browser(), nullptr) << "blocked once the timer had seen a load that closed it";
         w.editor->closePresetBrowser();
         ASSERT_TRUE (TestHelpers::flushMessages());
     }
