@@ -226,9 +226,11 @@ TEST (EditorWindow, DrawerReopenedWhileItFadesOutShows)
 
     // Closed and opened again: the two clicks, 40 ms apart by the X server's clock, reach the
     // plug-in together (the loop does not run while xdotool sends them), so the reopening comes
-    // right at the start of the close's 150 ms fade-out. The button blinks as they are handled.
+    // right at the start of the close's 150 ms fade-out. The button blinks as they are handled:
+    // a blink of about a third of a second, so only the button is watched, in pictures quick
+    // enough that the loop cannot run through the whole blink between two of them.
     input.clicks (Controls::drawerButton.getCentre(), 2, 40);
-    ASSERT_TRUE (window.waitForPicture ([&] (const juce::Image& shot) { return changedShare (buttonAtRest, shot, Controls::drawerButton) > 0.3f; }))
+    ASSERT_TRUE (MessageLoop::pumpUntil ([&] { return changedShare (buttonAtRest, window.grabPluginArea (Controls::drawerButton), Controls::drawerButton) > 0.3f; }))
         << "the clicks never reached the window";
 
     // The reopened drawer can look right at once and still be hidden when the close's fade-out

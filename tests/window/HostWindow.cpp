@@ -174,6 +174,20 @@ juce::Image HostWindow::grabPluginArea() const
     return XDisplay::grabScreen (pluginScreenBounds());
 }
 
+juce::Image HostWindow::grabPluginArea (juce::Rectangle<int> part) const
+{
+    const auto bounds = pluginScreenBounds();
+    part = part.getIntersection (bounds.withZeroOrigin());
+    const auto piece = XDisplay::grabScreen (part + bounds.getPosition());
+
+    if (! piece.isValid())
+        return {};
+
+    juce::Image image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), true);
+    juce::Graphics (image).drawImageAt (piece, part.getX(), part.getY());
+    return image;
+}
+
 bool HostWindow::hasKeyboardFocus() const
 {
     return XDisplay::isInside (XDisplay::inputFocus(), pluginWindow);

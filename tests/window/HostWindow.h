@@ -53,6 +53,12 @@ public:
     // The same without saving.
     juce::Image grabPluginArea() const;
 
+    // The same for one part of it only (editor coordinates): a picture of the whole area's size
+    // that holds nothing outside the part. Quick to take, for a check that must not miss
+    // something short, such as a button's blink: the loop runs on while a slow picture of the
+    // whole area is taken (a sanitizer build on a busy machine takes a third of a second).
+    juce::Image grabPluginArea (juce::Rectangle<int> part) const;
+
     // True when the server sends key presses to the plug-in's window (or a window inside it,
     // such as the key window JUCE gives an embedded editor). A click in the editor gives it the
     // keys once the plug-in has handled the click; a key sent before that goes elsewhere.

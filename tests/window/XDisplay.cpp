@@ -165,28 +165,51 @@ namespace XDisplay
         if (shot == nullptr)
             return {};
 
-        // A true-colour screen: each mask picks one channel.
-        const auto channel = [] (unsigned long pixel, unsigned long mask)
+        // A true-colour screen: each mask picks one channel. The shifts are found once: a test
+        // that waits for a picture takes many, and in a sanitizer build each one counts.
+        struct Channel
         {
-            if (mask == 0)
-                return (juce::uint8) 0;
+            explicit Channel (unsigned long maskIn) : mask (maskIn)
+            {
+                if (mask != 0)
+                    while (((mask >> shift) & 1) == 0)
+                        ++shift;
 
+                top = mask >> shift;
+            }
+
+            juce::uint8 operator() (unsigned long pixel) const
+            {
+                return top == 0 ? (juce::uint8) 0 : (juce::uint8) (((pixel & mask) >> shift) * 255 / top);
+            }
+
+            unsigned long mask;
             int shift = 0;
-            while (((mask >> shift) & 1) == 0)
-                ++shift;
-
-            return (juce::uint8) (((pixel & mask) >> shift) * 255 / (mask >> shift));
+            unsigned long top = 0;
         };
 
+        const Channel red (shot->red_mask), green (shot->green_mask), blue (shot->blue_mask);
         juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
 
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+            // Xvfb's 24-bit screen hands out 32-bit pixels in this machine's byte order: read
+            // them straight from the rows. Any other layout goes through XGetPixel.
+            const bool direct = shot->bits_per_pixel == 32
+                             && shot->byte_order == (juce::ByteOrder::isBigEndian() ? MSBFirst : LSBFirst);
+
+            for (int y = 0; y < area.getHeight(); ++y)
             {
-                const auto pixel = XGetPixel (shot, x, y);
-                image.setPixelAt (x, y, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask),
-                                                      channel (pixel, shot->blue_mask)));
+                const auto* row = reinterpret_cast<const juce::uint32*> (shot->data + (size_t) y * (size_t) shot->bytes_per_line);
+
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    const auto pixel = direct ? (unsigned long) row[x] : XGetPixel (shot, x, y);
+                    reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))->setARGB (255, red (pixel), green (pixel), blue (pixel));
+                }
             }
+        }
 
         XDestroyImage (shot);
         return image;
