@@ -30,6 +30,13 @@ namespace
     // this after its opening resize, the only one it makes.
     constexpr int minimumLifeAfterResizeMs = 200;
 
+    // Two colours an eye tells apart: more than a little apart over the three channels together.
+    bool differsVisibly (juce::Colour p, juce::Colour q)
+    {
+        return std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+             + std::abs (p.getBlue() - q.getBlue()) > 24;
+    }
+
     // True once the editor has painted: an unpainted window shows one flat colour.
     bool isPainted (const juce::Image& shot)
     {
@@ -39,11 +46,9 @@ namespace
         for (int y = 0; y < shot.getHeight(); y += 4)
             for (int x = 0; x < shot.getWidth(); x += 4)
             {
-                const auto p = shot.getPixelAt (x, y);
                 ++sampled;
 
-                if (std::abs (p.getRed() - corner.getRed()) + std::abs (p.getGreen() - corner.getGreen())
-                        + std::abs (p.getBlue() - corner.getBlue()) > 24)
+                if (differsVisibly (shot.getPixelAt (x, y), corner))
                     ++different;
             }
 
@@ -278,14 +283,8 @@ float HostWindow::changedShare (const juce::Image& a, const juce::Image& b, juce
 
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y);
-            const auto q = b.getPixelAt (x, y);
-
-            if (std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
-                    + std::abs (p.getBlue() - q.getBlue()) > 24)
+            if (differsVisibly (a.getPixelAt (x, y), b.getPixelAt (x, y)))
                 ++changed;
-        }
 
     return (float) changed / (float) (area.getWidth() * area.getHeight());
 }
