@@ -382,16 +382,15 @@ TEST (EditorWindow, ValuesStayWhenTheWindowClosesAndReopens)
 
         ASSERT_TRUE (plugin.waitForValue ("Bypass", isOn));
         ASSERT_TRUE (plugin.waitForText ("Ceiling", "-6.00 dB"));
-        const auto entrySeenAt = juce::Time::getMillisecondCounter();
         ASSERT_GT (plugin.value ("Drive"), 0.2f);
 
         // The reopened window shows no value read-outs, so the picture to compare with is taken
-        // once they are gone: the ceiling's, the last, holds 2.5 s after the entry (which came
-        // before its value could be seen) and then fades for 0.5 s; the drive's went before it.
-        // No picture tells a read-out that holds from one that stays, so the hold is waited out
-        // by the clock, with the loop running on past it, and the fade by the picture standing still.
-        const auto sinceEntry = (int) (juce::Time::getMillisecondCounter() - entrySeenAt);
-        ASSERT_TRUE (MessageLoop::pumpPast (juce::jmax (0, readOutHoldMs - sinceEntry)));
+        // once they are gone: the ceiling's, the last, holds 2.5 s after the entry and then fades
+        // for 0.5 s; the drive's went before it. No picture tells a read-out that holds from one
+        // that stays, so the hold is waited out by the clock, with the loop running on past it,
+        // and the fade by the picture standing still. The entry was handled before its value
+        // could be seen, so a full hold from here outlasts it.
+        ASSERT_TRUE (MessageLoop::pumpPast (readOutHoldMs));
         shown = window.settledPluginArea (wholeWindow);
         ASSERT_TRUE (shown.isValid());
         values = plugin.allValues();
