@@ -123,15 +123,17 @@ void BriskotaneAudioProcessorEditor::dismissStateMenu()
             desktopAnimator.animateComponent (box, box->getBounds(), 0.0f, 150, true, 1.0, 1.0);
             box->setVisible (false);
 
+            // Dismissed as its fade ends, or at once if the window closes first: a hidden box
+            // left behind would stay modal.
             juce::Component::SafePointer<juce::Component> safeBox (box);
-            juce::Timer::callAfterDelay (150, [safeBox]
+            delayedCalls.callAfterDelay (150, [safeBox]
             {
                 if (auto* b = dynamic_cast<juce::CallOutBox*> (safeBox.getComponent()))
                 {
                     b->setLookAndFeel (nullptr);
                     b->dismiss();
                 }
-            });
+            }, DelayedCalls::WhenDropped::runAtOnce);
         }
     }
 

@@ -15,6 +15,7 @@
 #include "ui/editor/TuningSlider.h"
 #include "ui/editor/WebAddressOpener.h"
 #include "ui/kit/BarButton.h"
+#include "ui/kit/DelayedCalls.h"
 #include "ui/kit/DialogOverlayOwner.h"
 #include "ui/kit/EmbeddedTypefaces.h"
 #include "ui/kit/EphemeralOverlay.h"
@@ -413,6 +414,11 @@ public:
     };
 
     OffThreadUpdatePoller offThreadUpdates { *this };
+
+    // Every delayed call the window makes (the state menu's dismissal after its fade, the
+    // drawer's restack, the browser's re-placement, the header's hover lock): they go with the
+    // window, so none is left behind in JUCE's timer list when it closes.
+    DelayedCalls delayedCalls;
 
 private:
     // Button routes and commands

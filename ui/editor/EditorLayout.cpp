@@ -345,6 +345,10 @@ BriskotaneAudioProcessorEditor::~BriskotaneAudioProcessorEditor()
     shuttingDown.store (true);
 
     dismissStateMenu();
+
+    // No delayed call outlives the window: a state menu still fading out is dismissed now, the
+    // rest are forgotten.
+    delayedCalls.dropAll();
     stopTimer();
     offThreadUpdates.stopTimer();
     removeMouseListener (&infoPanelAutoCloser);

@@ -388,10 +388,10 @@ void BriskotaneAudioProcessorEditor::setHeaderDrawerOpen (bool open)
 
     headerDrawer.setVisible (false);
 
-    juce::Timer::callAfterDelay (220, [safeThis = juce::Component::SafePointer<BriskotaneAudioProcessorEditor> (this)]
+    delayedCalls.callAfterDelay (220, [this]
     {
-        if (safeThis != nullptr && ! safeThis->shuttingDown.load())
-            safeThis->restackOverlays();
+        if (! shuttingDown.load())
+            restackOverlays();
     });
 }
 

@@ -283,7 +283,7 @@ void BriskotaneAudioProcessorEditor::showPresetBrowser()
 
     // The box places itself again once its content settles; put it back.
     juce::Component::SafePointer<juce::Component> safeBox (&box);
-    juce::Timer::callAfterDelay (1, [safeBox, position]
+    delayedCalls.callAfterDelay (1, [safeBox, position]
     {
         if (auto* b = safeBox.getComponent())
             b->setTopLeftPosition (position);
@@ -383,11 +383,10 @@ void BriskotaneAudioProcessorEditor::componentVisibilityChanged (juce::Component
     if (shuttingDown.load() || dynamic_cast<juce::CallOutBox*> (&component) == nullptr)
         return;
 
-    juce::Component::SafePointer<BriskotaneAudioProcessorEditor> safeThis (this);
-    juce::Timer::callAfterDelay (1, [safeThis]
+    delayedCalls.callAfterDelay (1, [this]
     {
-        if (auto* editor = safeThis.getComponent(); editor != nullptr && ! editor->shuttingDown.load())
-            editor->releasePresetMenuHoverLock();
+        if (! shuttingDown.load())
+            releasePresetMenuHoverLock();
     });
 }
 

@@ -221,7 +221,7 @@ void PresetCalloutContent::fitHeightToRows()
         animator.animateComponent (box, box->getBounds(), 1.0f, PresetBrowserMetrics::fadeInMs, false, 1.0, 1.0);
 
     juce::Component::SafePointer<juce::Component> safeBox (box);
-    juce::Timer::callAfterDelay (1, [safeBox, topLeft]
+    delayedCalls.callAfterDelay (1, [safeBox, topLeft]
     {
         if (auto* b = safeBox.getComponent())
             b->setTopLeftPosition (topLeft);

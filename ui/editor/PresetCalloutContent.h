@@ -2,6 +2,7 @@
 
 #include "HoverListBox.h"
 #include "PresetBrowserRow.h"
+#include "ui/kit/DelayedCalls.h"
 
 #include <functional>
 #include <optional>
@@ -70,6 +71,9 @@ private:
     bool canDeleteCurrent = false;
     bool scrollPending = false;
     HoverListBox presetList { "PresetList", this };
+
+    // The box's re-placement a moment after a fold; it goes with the browser.
+    DelayedCalls delayedCalls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetCalloutContent)
 };

@@ -16,16 +16,8 @@ void PresetLoadNotice::show (const juce::String& newText)
     repaint();
     fadeInAndHold (1.0f, fadeInMs);
 
-    // Only the latest notice may take itself down.
-    const int thisShow = ++showCount;
-    juce::Component::SafePointer<PresetLoadNotice> self (this);
-
-    juce::Timer::callAfterDelay (fadeInMs + holdMs, [self, thisShow]
-    {
-        if (auto* notice = self.getComponent())
-            if (notice->showCount == thisShow)
-                notice->fadeOutAndHide (fadeOutMs);
-    });
+    takeDown.dropAll();
+    takeDown.callAfterDelay (fadeInMs + holdMs, [this] { fadeOutAndHide (fadeOutMs); });
 }
 
 void PresetLoadNotice::paint (juce::Graphics& g)

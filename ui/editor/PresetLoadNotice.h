@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/DelayedCalls.h"
 #include "ui/kit/EphemeralOverlay.h"
 
 // A short notice over the preset display, for a preset that could not be loaded: the kit's
@@ -24,7 +25,9 @@ public:
 
 private:
     juce::String text;
-    int showCount = 0;
+
+    // The fade-out once the notice has been read; a newer notice drops the older one's.
+    DelayedCalls takeDown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetLoadNotice)
 };
