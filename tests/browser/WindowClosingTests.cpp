@@ -1,12 +1,15 @@
-// The window closed straight after something that finishes a moment later: a state menu fading
-// out, the drawer closing, a notice that takes itself down, the browser placing itself after
-// opening or folding, the header's hover lock. The window goes with nothing of its own left
-// behind: no box hidden but still modal, and (in a sanitizer build, reported when the program
+// The window closed straight after something that finishes a moment later: a state menu or a
+// dialog fading out, the drawer closing, a notice that takes itself down, the browser placing
+// itself after opening or folding, the header's hover lock. The window goes with nothing of its
+// own left behind: no box hidden but still modal, no fade running on in the desktop's animator
+// that every window of the process shares, and (in a sanitizer build, reported when the program
 // ends) no call still waiting in JUCE's timer list.
 
 #include "editor/EditorTestSupport.h"
 #include "presets/PresetManager.h"
 #include "ui/editor/PresetCalloutContent.h"
+#include "ui/kit/ConfirmContent.h"
+#include "ui/kit/EmbeddedDialogHost.h"
 #include "ui/kit/OzvStateMenu.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +61,25 @@ namespace
 
         EXPECT_EQ (w.stateMenuBox(), nullptr);
         return { box };
+    }
+
+    std::vector<SafeComponent> answerADialog (Window& w)
+    {
+        // The dialog fades out as a picture of itself once it is answered.
+        w.editor->warnNoPresetSelected();
+        auto* host = dynamic_cast<OzvDialog::EmbeddedDialogHost*> (w.editor->currentDialog.getComponent());
+        auto* confirm = host != nullptr ? dynamic_cast<OzvDialog::ConfirmContent*> (host->getContent()) : nullptr;
+        EXPECT_NE (confirm, nullptr);
+
+        if (confirm != nullptr)
+        {
+            const SafeComponent safeHost (host);
+            EXPECT_TRUE (TestHelpers::pumpUntil ([&safeHost] { return safeHost == nullptr || safeHost->getAlpha() >= 1.0f; }));
+            EXPECT_TRUE (EditorTestSupport::click (confirm->okButton));
+        }
+
+        EXPECT_EQ (w.editor->currentDialog.getComponent(), nullptr);
+        return {};
     }
 
     std::vector<SafeComponent> closeTheDrawer (Window& w)
@@ -148,10 +170,15 @@ TEST_P (WindowClosing, NothingTheWindowStartedOutlivesIt)
 
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
         << "a box stays modal with no window under it";
+
+    // The desktop's animator is shared by every window of the process: nothing of this one may
+    // still fade there, not even a picture of a box or dialog that has gone.
+    EXPECT_FALSE (juce::Desktop::getInstance().getAnimator().isAnimating()) << "an animation of the window runs on without it";
 }
 
 INSTANTIATE_TEST_SUITE_P (After, WindowClosing,
                           ::testing::Values (Action { "AStateMenuItem", pickAStateMenuItem },
+                                             Action { "ADialogAnswered", answerADialog },
                                              Action { "TheDrawerClosing", closeTheDrawer },
                                              Action { "APresetThatCouldNotBeLoaded", failToLoadAPreset },
                                              Action { "TheBrowserOpening", openTheBrowser },

@@ -67,7 +67,8 @@ namespace
             EXPECT_TRUE (pumpUntil ([this]
             {
                 auto* host = DialogTestSupport::openDialog (*editor);
-                return host != nullptr && host->getAlpha() == 1.0f && ! juce::Desktop::getInstance().getAnimator().isAnimating();
+                return host != nullptr && host->getAlpha() == 1.0f && ! juce::Desktop::getInstance().getAnimator().isAnimating()
+                    && ! editor->animator.isAnimating();
             })) << "the dialog never faded in";
             return DialogTestSupport::openContent<ContentType> (*editor);
         }

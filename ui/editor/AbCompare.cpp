@@ -120,7 +120,9 @@ void BriskotaneAudioProcessorEditor::dismissStateMenu()
         }
         else if (box->isShowing())
         {
-            desktopAnimator.animateComponent (box, box->getBounds(), 0.0f, 150, true, 1.0, 1.0);
+            // The fade-out runs on a picture of the box, which outlives the box itself: on the
+            // window's own animator it goes with the window, should that close first.
+            animator.animateComponent (box, box->getBounds(), 0.0f, 150, true, 1.0, 1.0);
             box->setVisible (false);
 
             // Dismissed as its fade ends, or at once if the window closes first: a hidden box

@@ -208,6 +208,7 @@ public:
     // Dialog hosting
     void addDialogOverlay (std::unique_ptr<juce::Component>& host) override;
     void removeDialogOverlay (juce::Component* host) override;
+    juce::ComponentAnimator& getDialogAnimator() override { return animator; }
     void showConfirm (const juce::String& title, const juce::String& message, const juce::String& okText,
                       const juce::String& cancelText, std::function<void (int)> onDone);
     void showPresetNameDialog (const juce::String& title, const juce::String& message, const juce::String& initialText,
@@ -307,6 +308,8 @@ public:
     juce::Image monoBackgroundImage;
     MonoBackgroundLayer monoBackgroundLayer;
     Ozv1176LookAndFeel knobLookAndFeel;
+    // The window's own fades (the information panel, the pictures of a closed state menu or
+    // dialog): they end with the window, where the desktop's animator would run them on.
     juce::ComponentAnimator animator;
     EphemeralOverlay bypassDim;
     std::vector<juce::String> listenedParameterIds;

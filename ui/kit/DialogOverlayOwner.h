@@ -20,5 +20,10 @@ namespace OzvDialog
         // Uncounts, removes and deletes a host the window owns; deleting it deletes its content.
         // A null host, or one the window does not own, deletes nothing.
         virtual void removeDialogOverlay (juce::Component* host) = 0;
+
+        // Fades out the picture of a dialog that has closed. A window gives its own animator, so
+        // a picture still fading when the window closes goes with it; the desktop's is shared by
+        // every window of the process and would run on.
+        virtual juce::ComponentAnimator& getDialogAnimator() { return juce::Desktop::getInstance().getAnimator(); }
     };
 } // namespace OzvDialog

@@ -52,16 +52,21 @@ namespace OzvDialog
             if (closingHost == nullptr)
                 return;
 
+            auto* windowOwner = dynamic_cast<DialogOverlayOwner*> (safeWindow.getComponent());
+
             // The dialog fades out as a picture of itself while the window behind it is already
             // live again; it is taken while the dialog still wears its own look-and-feel.
             if (closingHost->isShowing())
-                juce::Desktop::getInstance().getAnimator().fadeOut (closingHost, EmbeddedDialogHost::fadeOutMs);
+            {
+                auto& animator = windowOwner != nullptr ? windowOwner->getDialogAnimator() : juce::Desktop::getInstance().getAnimator();
+                animator.fadeOut (closingHost, EmbeddedDialogHost::fadeOutMs);
+            }
 
             closingHost->setLookAndFeel (nullptr);
 
             // The window's removal deletes the host, the content and every copy of this function
             // but the running one; nothing is touched after it.
-            if (auto* windowOwner = dynamic_cast<DialogOverlayOwner*> (safeWindow.getComponent()))
+            if (windowOwner != nullptr)
                 windowOwner->removeDialogOverlay (closingHost);
         };
 
