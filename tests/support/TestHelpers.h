@@ -41,4 +41,39 @@ namespace TestHelpers
     // as a call-out box uses to put itself back in place after it opens or folds) has fired:
     // timers due together fire in the order they were set, so a marker set now fires after them.
     bool runOneMillisecondTimersSetSoFar (int timeoutMs = patientTimeoutMs);
+
+    // Watches the message loop's pace while a test times something the product bounds (a rest,
+    // a fade, a poll): look() after each step, or wait through waitFor, which looks at every
+    // check. A duration over its bound says nothing about the product when the loop was held
+    // up in between (one turn stalls for a second or more in a sanitizer build on a busy
+    // machine), so such a bound is only checked when the loop kept pace.
+    class LoopWatch
+    {
+    public:
+        // The longest two looks may lie apart for the loop to count as running freely: it is
+        // asked for 5 ms turns.
+        static constexpr juce::uint32 longestFreeGapMs = 50;
+
+        void look() noexcept
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+            longestGap = juce::jmax (longestGap, now - last);
+            last = now;
+        }
+
+        bool waitFor (const std::function<bool()>& condition, int timeoutMs = patientTimeoutMs)
+        {
+            return pumpUntil ([this, &condition] { look(); return condition(); }, timeoutMs);
+        }
+
+        // From the watch's start to the last look.
+        juce::uint32 elapsedMs() const noexcept { return last - start; }
+
+        // True when no two looks lay further apart than allowedGapMs: a test whose bound holds
+        // whenever the loop is held up for no longer than that may pass a larger gap.
+        bool keptPace (juce::uint32 allowedGapMs = longestFreeGapMs) const noexcept { return longestGap <= allowedGapMs; }
+
+    private:
+        juce::uint32 start = juce::Time::getMillisecondCounter(), last = start, longestGap = 0;
+    };
 } // namespace TestHelpers
