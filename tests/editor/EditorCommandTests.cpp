@@ -14,6 +14,12 @@ namespace
         return p.valueTreeState.getRawParameterValue (id)->load();
     }
 
+    // The drawer fades in from transparent over 150 ms on the desktop animator's 20 ms ticks.
+    // Timed from just before it opens, in a round the loop kept pace in, the fade's last tick
+    // came within a gap of the loop of its due time and was seen within another: the fade-in
+    // seen is at most 150 ms, a tick, two gaps and some slack.
+    constexpr juce::uint32 drawerFadeInBoundMs = 150u + 20u + 2 * LoopWatch::longestFreeGapMs + 50u;
+
     // The window on the desktop, so keys arrive through its peer as they do from a host. A test
     // that needs more of the window (the keyboard focus) waits for it itself.
     struct DesktopWindow
@@ -166,14 +172,34 @@ TEST (EditorCommands, EveryCommandIdDoesItsOneThing)
     ASSERT_TRUE (waitForFirstTick (e));
     auto& animator = juce::Desktop::getInstance().getAnimator();
 
-    // 0xB7A1: the drawer, its label and the saved setting.
-    e.handleCommandMessage (0xB7A1);
-    EXPECT_TRUE (p->uiAdvPanelOpen.load());
-    EXPECT_TRUE (e.headerDrawer.isVisible());
-    EXPECT_TRUE (e.drawerButton.getToggleState());
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! animator.isAnimating (&e.headerDrawer); })) << "the drawer's fade-in ends";
-    EXPECT_EQ (e.drawerButton.getButtonText(), "-");
-    EXPECT_FLOAT_EQ (e.headerDrawer.getAlpha(), 1.0f);
+    // 0xB7A1: the drawer, its label and the saved setting. The fade-in is timed from just
+    // before the command; a round in which the loop was held up cannot say how long it took,
+    // and the drawer is closed and opened again.
+    bool drawerFadeTimed = false;
+
+    for (int round = 0; round < 5 && ! drawerFadeTimed; ++round)
+    {
+        SCOPED_TRACE (round);
+
+        if (e.drawerButton.getToggleState())
+            e.handleCommandMessage (0xB7A1);   // left open by the round before
+
+        LoopWatch watch;
+        e.handleCommandMessage (0xB7A1);
+        EXPECT_TRUE (p->uiAdvPanelOpen.load());
+        EXPECT_TRUE (e.headerDrawer.isVisible());
+        EXPECT_TRUE (e.drawerButton.getToggleState());
+        ASSERT_TRUE (watch.waitFor ([&] { return ! animator.isAnimating (&e.headerDrawer); })) << "the drawer's fade-in ends";
+        EXPECT_EQ (e.drawerButton.getButtonText(), "-");
+        EXPECT_FLOAT_EQ (e.headerDrawer.getAlpha(), 1.0f);
+
+        if (watch.keptPace())
+        {
+            EXPECT_LE (watch.elapsedMs(), drawerFadeInBoundMs) << "the drawer's fade-in takes 150 ms";
+            drawerFadeTimed = true;
+        }
+    }
+
     e.handleCommandMessage (0xB7A1);
     EXPECT_FALSE (p->uiAdvPanelOpen.load());
     EXPECT_FALSE (e.headerDrawer.isVisible());
@@ -209,6 +235,9 @@ TEST (EditorCommands, EveryCommandIdDoesItsOneThing)
     EXPECT_EQ (e.clickFlash.getBounds(), e.nextPresetButton.getBounds());
     e.handleCommandMessage (0xB7AC);
     EXPECT_EQ (e.clickFlash.getBounds(), e.prevPresetButton.getBounds());
+
+    if (! drawerFadeTimed)
+        GTEST_SKIP() << "the message loop was held up in every round: the drawer's fade-in was never timed";
 }
 
 TEST (EditorCommands, IdsWithoutACommandAndCommandsDuringShutdownDoNothing)
@@ -321,11 +350,13 @@ TEST (EditorDrawer, ADrawerClosedHalfWayAndOpenedAgainFadesFullyIn)
     auto& animator = juce::Desktop::getInstance().getAnimator();
 
     // Closed 60 ms into its 150 ms fade-in, and opened again 40 ms later while that fade still
-    // runs. A stalled loop can let the fade end before the close or the reopen: such a round
-    // tests nothing half-way, and another is made.
-    bool closedHalfWay = false;
+    // runs; the fade-in after the reopen is timed. A stalled loop can let the fade end before
+    // the close or the reopen, and a loop held up after the reopen cannot say how long the new
+    // fade took: until one round has closed it half-way and another (or the same) has timed
+    // the fade, another is made.
+    bool closedHalfWay = false, reopenTimed = false;
 
-    for (int round = 0; round < 5 && ! closedHalfWay; ++round)
+    for (int round = 0; round < 5 && ! (closedHalfWay && reopenTimed); ++round)
     {
         SCOPED_TRACE (round);
 
@@ -338,11 +369,18 @@ TEST (EditorDrawer, ADrawerClosedHalfWayAndOpenedAgainFadesFullyIn)
         e.handleCommandMessage (0xB7A1);
         pump (40);
         const bool fadingAtReopen = animator.isAnimating (&e.headerDrawer);
+        LoopWatch watch;
         e.handleCommandMessage (0xB7A1);
-        closedHalfWay = fadingAtClose && fadingAtReopen;
+        closedHalfWay = closedHalfWay || (fadingAtClose && fadingAtReopen);
 
-        ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.headerDrawer.getAlpha() >= 1.0f; }));
+        ASSERT_TRUE (watch.waitFor ([&] { return e.headerDrawer.getAlpha() >= 1.0f; }));
         EXPECT_TRUE (e.headerDrawer.isVisible());
+
+        if (watch.keptPace())
+        {
+            EXPECT_LE (watch.elapsedMs(), drawerFadeInBoundMs) << "the reopened drawer fades in over 150 ms";
+            reopenTimed = true;
+        }
 
         // And it stays open, through the first close's delayed restack among the rest.
         pump (300);
@@ -351,44 +389,82 @@ TEST (EditorDrawer, ADrawerClosedHalfWayAndOpenedAgainFadesFullyIn)
     }
 
     // Closed after a full fade and opened again: it fades in again from transparent, rather than
-    // popping up at the opacity it was left with.
-    e.handleCommandMessage (0xB7A1);
-    pump (300);
-    ASSERT_FALSE (e.headerDrawer.isVisible());
-    e.handleCommandMessage (0xB7A1);
-    EXPECT_TRUE (e.headerDrawer.isVisible());
-    EXPECT_LT (e.headerDrawer.getAlpha(), 0.5f);
-    EXPECT_TRUE (animator.isAnimating (&e.headerDrawer));
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return e.headerDrawer.getAlpha() >= 1.0f; }));
+    // popping up at the opacity it was left with, and over the same 150 ms. A round in which the
+    // loop was held up cannot say how long the fade took, and is made again.
+    bool fullCloseTimed = false;
+
+    for (int round = 0; round < 5 && ! fullCloseTimed; ++round)
+    {
+        SCOPED_TRACE (round);
+
+        e.handleCommandMessage (0xB7A1);
+        pump (300);
+        ASSERT_FALSE (e.headerDrawer.isVisible());
+        LoopWatch watch;
+        e.handleCommandMessage (0xB7A1);
+        EXPECT_TRUE (e.headerDrawer.isVisible());
+        EXPECT_LT (e.headerDrawer.getAlpha(), 0.5f);
+        EXPECT_TRUE (animator.isAnimating (&e.headerDrawer));
+        ASSERT_TRUE (watch.waitFor ([&] { return e.headerDrawer.getAlpha() >= 1.0f; }));
+
+        if (watch.keptPace())
+        {
+            EXPECT_LE (watch.elapsedMs(), drawerFadeInBoundMs) << "the drawer fades in again over 150 ms";
+            fullCloseTimed = true;
+        }
+    }
 
     if (! closedHalfWay)
         GTEST_SKIP() << "the message loop was held up in every round: the drawer was never closed half-way";
+
+    if (! reopenTimed || ! fullCloseTimed)
+        GTEST_SKIP() << "the message loop was held up in every round: a fade-in was never timed";
 }
 
 TEST (EditorDrawer, ClosingOneWindowLeavesAnotherWindowsFadesRunning)
 {
-    auto p1 = makePreparedProcessor();
     auto p2 = makePreparedProcessor();
-    auto first = openEditor (*p1);
     auto second = openEditor (*p2);
-    first->setVisible (true);
     second->setVisible (true);
-    ASSERT_TRUE (waitForFirstTick (*first));
     ASSERT_TRUE (waitForFirstTick (*second));
 
     auto& animator = juce::Desktop::getInstance().getAnimator();
 
-    // Both windows are fading their drawers in when the first one closes.
-    first->handleCommandMessage (0xB7A1);
-    second->handleCommandMessage (0xB7A1);
-    ASSERT_TRUE (animator.isAnimating (&second->headerDrawer));
-    ASSERT_LT (second->headerDrawer.getAlpha(), 1.0f);
+    // Both windows are fading their drawers in when the first one closes, and the second's
+    // fade still ends in its 150 ms. A round in which the loop was held up cannot say how long
+    // that fade took, and is made again with a new first window.
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
 
-    first.reset();
-    EXPECT_TRUE (animator.isAnimating (&second->headerDrawer));
+        auto p1 = makePreparedProcessor();
+        auto first = openEditor (*p1);
+        first->setVisible (true);
+        ASSERT_TRUE (waitForFirstTick (*first));
 
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return second->headerDrawer.getAlpha() >= 1.0f; }));
-    EXPECT_FALSE (animator.isAnimating (&second->headerDrawer));
+        if (second->drawerButton.getToggleState())
+            second->handleCommandMessage (0xB7A1);   // left open by the round before
+
+        first->handleCommandMessage (0xB7A1);
+        LoopWatch watch;
+        second->handleCommandMessage (0xB7A1);
+        ASSERT_TRUE (animator.isAnimating (&second->headerDrawer));
+        ASSERT_LT (second->headerDrawer.getAlpha(), 1.0f);
+
+        first.reset();
+        EXPECT_TRUE (animator.isAnimating (&second->headerDrawer));
+
+        ASSERT_TRUE (watch.waitFor ([&] { return second->headerDrawer.getAlpha() >= 1.0f; }));
+        EXPECT_FALSE (animator.isAnimating (&second->headerDrawer));
+
+        if (! watch.keptPace())
+            continue;
+
+        EXPECT_LE (watch.elapsedMs(), drawerFadeInBoundMs) << "the second window's drawer fades in over 150 ms";
+        return;
+    }
+
+    GTEST_SKIP() << "the message loop was held up in every round";
 }
 
 TEST (EditorKnobs, DoubleClickTypesAValueAndAltClickReturnsToTheDefault)
