@@ -11,6 +11,12 @@ namespace
 
     using namespace EditorTestSupport;
 
+    // The panel fades in from transparent over 150 ms on the window's animator, which ticks
+    // every 20 ms. Timed from just before the click, in a round the loop kept pace in, the
+    // click was handled and the fade's last tick seen within a gap of the loop each: the fade
+    // seen is at most 150 ms, a tick, two gaps and some slack.
+    constexpr juce::uint32 panelFadeInBoundMs = 150u + 20u + 2 * LoopWatch::longestFreeGapMs + 50u;
+
     // A press on the component as the window's outside-click listener hears it.
     void pressOn (BriskotaneAudioProcessorEditor& e, juce::Component& c, juce::Point<int> where)
     {
@@ -64,14 +70,19 @@ TEST_F (InfoFixture, TheLogoFadesThePanelInAndOutAndAQuickReopenStillShowsIt)
 
     // The fade follows the clock, so a click handled late, or a turn of the loop that stalled
     // right after it, rightly takes it to its end in one step: only a look within 140 ms of the
-    // click says whether it faded, and a round without one is tried again.
-    bool lookedInTime = false;
+    // click says whether it faded, and a round without one is tried again. Nor can a round in
+    // which the loop was held up say how long the fade took: until one round has seen it under
+    // way and another (or the same) has timed it to its end, another is made.
+    bool lookedInTime = false, fadeTimed = false;
 
-    for (int attempt = 0; attempt < 10 && ! lookedInTime; ++attempt)
+    for (int attempt = 0; attempt < 10 && ! (lookedInTime && fadeTimed); ++attempt)
     {
+        SCOPED_TRACE (attempt);
+
         if (e.infoPanel.isVisible())
             click (e.infoPanelHitbox);
 
+        LoopWatch watch;
         const auto clicked = juce::Time::getMillisecondCounter();
         click (e.infoPanelHitbox);
         const auto alpha = e.infoPanel.getAlpha();
@@ -82,32 +93,49 @@ TEST_F (InfoFixture, TheLogoFadesThePanelInAndOutAndAQuickReopenStillShowsIt)
             EXPECT_LT (alpha, 0.99f) << "it fades in rather than appearing";
             lookedInTime = true;
         }
+
+        EXPECT_TRUE (watch.waitFor ([this] { return isFullyOpen(); })) << "the fade ends with the panel fully open";
+
+        if (watch.keptPace())
+        {
+            EXPECT_LE (watch.elapsedMs(), panelFadeInBoundMs) << "the panel fades in over 150 ms";
+            fadeTimed = true;
+        }
     }
 
     EXPECT_TRUE (lookedInTime) << "every click was handled too late to see the fade";
-    EXPECT_TRUE (TestHelpers::pumpUntil ([this] { return isFullyOpen(); })) << "the fade ends with the panel fully open";
 
     // Closed at once (it takes no more clicks), then opened again in the middle of a fade: the
-    // reopened panel still ends fully open. The close comes once the fade has begun; when it
-    // came 140 ms or more after the opening click (the loop stalled), the fade may already have
-    // ended, and the round is tried again.
+    // reopened panel still ends fully open, from transparent over the same 150 ms. The close
+    // comes once the fade has begun; when it came 140 ms or more after the opening click (the
+    // loop stalled), the fade may already have ended, and the round is tried again, as it is
+    // when the loop was held up during the reopened panel's fade.
     click (e.infoPanelHitbox);
     EXPECT_FALSE (e.infoPanel.isVisible());
-    bool closedMidway = false;
+    bool closedMidway = false, reopenTimed = false;
 
-    for (int attempt = 0; attempt < 10 && ! closedMidway; ++attempt)
+    for (int attempt = 0; attempt < 10 && ! (closedMidway && reopenTimed); ++attempt)
     {
+        SCOPED_TRACE (attempt);
+
         const auto openedAt = juce::Time::getMillisecondCounter();
         click (e.infoPanelHitbox);
         ASSERT_TRUE (TestHelpers::pumpUntil ([&e] { return e.infoPanel.getAlpha() > 0.0f; })) << "the fade never began";
         click (e.infoPanelHitbox);
-        closedMidway = juce::Time::getMillisecondCounter() - openedAt < 140;
+        closedMidway = closedMidway || juce::Time::getMillisecondCounter() - openedAt < 140;
         EXPECT_FALSE (e.infoPanel.isVisible());
 
+        LoopWatch watch;
         click (e.infoPanelHitbox);
-        EXPECT_TRUE (TestHelpers::pumpUntil ([this] { return isFullyOpen(); })) << "reopened after a close midway";
+        EXPECT_TRUE (watch.waitFor ([this] { return isFullyOpen(); })) << "reopened after a close midway";
 
-        if (! closedMidway)
+        if (watch.keptPace())
+        {
+            EXPECT_LE (watch.elapsedMs(), panelFadeInBoundMs) << "the reopened panel fades in over 150 ms";
+            reopenTimed = true;
+        }
+
+        if (! (closedMidway && reopenTimed))
             click (e.infoPanelHitbox);
     }
 
@@ -116,6 +144,9 @@ TEST_F (InfoFixture, TheLogoFadesThePanelInAndOutAndAQuickReopenStillShowsIt)
     // A new window starts with it closed.
     auto& reopened = open();
     EXPECT_FALSE (reopened.infoPanel.isVisible());
+
+    if (! fadeTimed || ! reopenTimed)
+        GTEST_SKIP() << "the message loop was held up in every round: a fade-in was never timed";
 }
 
 TEST_F (InfoFixture, APressElsewhereClosesItButNotOnThePanelTheLogoOrUnderADialog)
