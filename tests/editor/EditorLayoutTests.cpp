@@ -195,7 +195,13 @@ TEST (EditorLayout, TheMonoFaceplateFadesOverAHundredAndFiftyMillisecondsWhenThe
     // The window's next tick starts the fade, which follows the clock: a stall longer than the
     // fade can take it from start to end between two looks. In a round with no more than 100 ms
     // between two looks, one of them falls inside the fade, and the fade ends in the 150 ms it
-    // takes (400 ms allowed); any other round is made again, from stereo.
+    // takes (400 ms allowed). From the layout change to the fade's end, the window's 100 ms
+    // timer started the fade and its own 16 ms timer ended it, each tick handled within such a
+    // gap, and the end was seen within another: the whole is at most the tick, the fade, the
+    // fade's tick, two gaps and 50 ms of slack. Any other round is made again, from stereo.
+    constexpr juce::uint32 allowedGapMs = 100;
+    constexpr juce::uint32 layoutChangeToEndBoundMs = 100u + 150u + 16u + 2 * allowedGapMs + 50u;
+
     for (int round = 0; round < 10; ++round)
     {
         SCOPED_TRACE (round);
@@ -220,11 +226,12 @@ TEST (EditorLayout, TheMonoFaceplateFadesOverAHundredAndFiftyMillisecondsWhenThe
         EXPECT_FLOAT_EQ (layer.getOpacity(), 1.0f);
         EXPECT_EQ (e.channelModeButton.getButtonText(), "MONO");
 
-        if (! watch.keptPace (100))
+        if (! watch.keptPace (allowedGapMs))
             continue;
 
         ASSERT_TRUE (seenUnderWay.has_value()) << "it comes in one step rather than fading";
         EXPECT_LE (watch.elapsedMs() - *seenUnderWay, 400u);
+        EXPECT_LE (watch.elapsedMs(), layoutChangeToEndBoundMs) << "from the layout change to the end of the fade";
         return;
     }
 
