@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace
@@ -286,17 +287,50 @@ TEST (InfoKeyListener, StaysOutOfTheWayOfTextFieldsDisabledShortcutsAndAGoneEdit
 TEST (KitAnimations, RealTimersFinishAndStop)
 {
     // The same animations on their own 16 ms timers, as they run in the editor. The overlay
-    // moves a fixed step per tick, so a stalled message loop stretches its 700 ms of flashes
-    // over seconds: only an animation that never ends fails here.
-    EphemeralOverlay overlay;
-    overlay.flash (0.4f, 50, 300, 2);
+    // moves a fixed step of 1/60 s per tick: two flashes of 50 ms in and 300 ms out take it 42
+    // ticks, 700 ms of its own time and a little less of the clock's. The button's highlight
+    // follows the clock for 150 ms. Timed from just before they start, in a round the loop kept
+    // pace in, each animation's last tick came within a gap of the loop of its due time and was
+    // seen within another: each ends within its time, a tick, two gaps and some slack. A stalled
+    // loop stretches the overlay's flashes over seconds, and such a round is made again.
+    using TestHelpers::LoopWatch;
+    constexpr juce::uint32 overlayBoundMs = 2 * (50u + 300u) + 16u + 2 * LoopWatch::longestFreeGapMs + 50u;
+    constexpr juce::uint32 highlightBoundMs = 150u + 16u + 2 * LoopWatch::longestFreeGapMs + 50u;
 
-    BarButton button ("A", juce::Font (14.0f));
-    button.setSize (60, 30);
-    button.animateHighlightTo (1.0f);
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
 
-    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return ! overlay.isAnimating() && ! button.isAnimating(); }))
-        << "both animations end and stop their timers";
-    EXPECT_FALSE (overlay.isVisible());
-    EXPECT_FLOAT_EQ (button.getHoverLevel(), 1.0f);
+        LoopWatch watch;
+        EphemeralOverlay overlay;
+        overlay.flash (0.4f, 50, 300, 2);
+
+        BarButton button ("A", juce::Font (14.0f));
+        button.setSize (60, 30);
+        button.animateHighlightTo (1.0f);
+
+        std::optional<juce::uint32> overlayEnded, highlightEnded;
+        EXPECT_TRUE (watch.waitFor ([&]
+        {
+            if (! overlayEnded && ! overlay.isAnimating())
+                overlayEnded = watch.elapsedMs();
+
+            if (! highlightEnded && ! button.isAnimating())
+                highlightEnded = watch.elapsedMs();
+
+            return overlayEnded && highlightEnded;
+        })) << "both animations end and stop their timers";
+        EXPECT_FALSE (overlay.isVisible());
+        EXPECT_FLOAT_EQ (button.getHoverLevel(), 1.0f);
+
+        if (! watch.keptPace())
+            continue;
+
+        ASSERT_TRUE (overlayEnded && highlightEnded);
+        EXPECT_LE (*overlayEnded, overlayBoundMs) << "the overlay's two flashes take 700 ms";
+        EXPECT_LE (*highlightEnded, highlightBoundMs) << "the button's highlight takes 150 ms";
+        return;
+    }
+
+    GTEST_SKIP() << "the message loop was held up in every round";
 }
