@@ -52,14 +52,38 @@ TEST (InfoPanelHitbox, NothingShowsAtRestAndTheVeilShowsUnderThePointer)
     auto editor = EditorTestSupport::openEditor (*p);
     auto& hitbox = editor->infoPanelHitbox;
 
-    EXPECT_TRUE (KitTestSupport::isFullyTransparent (KitTestSupport::render (hitbox)));
+    // The veil eases in and out over 150 ms on the clock, on a 16 ms timer. Each is timed from
+    // just before the pointer enters or leaves; in a round the loop kept pace in, the last tick
+    // came within a gap of the loop of its due time and was seen within another, so each takes
+    // at most 150 ms, a tick, two gaps and some slack. A round in which the loop was held up
+    // cannot say how long they took, and is made again.
+    using EditorTestSupport::LoopWatch;
+    constexpr juce::uint32 veilBoundMs = 150u + 16u + 2 * LoopWatch::longestFreeGapMs + 50u;
 
-    hitbox.mouseEnter (KitTestSupport::mouseEvent (hitbox, { 60.0f, 30.0f }, juce::ModifierKeys()));
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! hitbox.isAnimating(); }));
-    EXPECT_FLOAT_EQ (hitbox.getHoverLevel(), 1.0f);
-    EXPECT_FALSE (KitTestSupport::isFullyTransparent (KitTestSupport::render (hitbox)));
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
 
-    hitbox.mouseExit (KitTestSupport::mouseEvent (hitbox, { 200.0f, 30.0f }, juce::ModifierKeys()));
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! hitbox.isAnimating(); }));
-    EXPECT_TRUE (KitTestSupport::isFullyTransparent (KitTestSupport::render (hitbox)));
+        EXPECT_TRUE (KitTestSupport::isFullyTransparent (KitTestSupport::render (hitbox)));
+
+        LoopWatch in;
+        hitbox.mouseEnter (KitTestSupport::mouseEvent (hitbox, { 60.0f, 30.0f }, juce::ModifierKeys()));
+        ASSERT_TRUE (in.waitFor ([&] { return ! hitbox.isAnimating(); }));
+        EXPECT_FLOAT_EQ (hitbox.getHoverLevel(), 1.0f);
+        EXPECT_FALSE (KitTestSupport::isFullyTransparent (KitTestSupport::render (hitbox)));
+
+        LoopWatch out;
+        hitbox.mouseExit (KitTestSupport::mouseEvent (hitbox, { 200.0f, 30.0f }, juce::ModifierKeys()));
+        ASSERT_TRUE (out.waitFor ([&] { return ! hitbox.isAnimating(); }));
+        EXPECT_TRUE (KitTestSupport::isFullyTransparent (KitTestSupport::render (hitbox)));
+
+        if (! in.keptPace() || ! out.keptPace())
+            continue;
+
+        EXPECT_LE (in.elapsedMs(), veilBoundMs) << "the veil eases in over 150 ms";
+        EXPECT_LE (out.elapsedMs(), veilBoundMs) << "the veil eases out over 150 ms";
+        return;
+    }
+
+    GTEST_SKIP() << "the message loop was held up in every round";
 }
