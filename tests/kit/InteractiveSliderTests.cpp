@@ -51,6 +51,14 @@ namespace
         ClockedSlider slider;
         juce::Label caption;
     };
+
+    using TestHelpers::LoopWatch;
+
+    // The capsule fades out over 50 ms on the clock, on a 16 ms timer, and then deletes itself.
+    // Timed from just before it closes, in a round the loop kept pace in, its last tick came
+    // within a gap of the loop of its due time and was seen within another: it is gone within
+    // 50 ms, a tick, two gaps and some slack.
+    constexpr juce::uint32 capsuleFadeOutBoundMs = 50u + 16u + 2 * LoopWatch::longestFreeGapMs + 50u;
 } // namespace
 
 TEST (KitNumberParser, ReadsPlainDecimalsAndCutsToTwoPlaces)
@@ -235,66 +243,106 @@ TEST_F (CaptionFixture, CapsuleCommitAppliesTheTypedValueOnce)
     int changes = 0;
     slider.onValueChange = [&] { ++changes; };
 
-    slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
-    auto* capsule = slider.getInputCapsule();
-    ASSERT_NE (capsule, nullptr);
-    EXPECT_EQ (capsule->getParentComponent(), &host);
-    EXPECT_EQ (capsule->getBounds(), juce::Rectangle<int> (58, 96, 64, 32));
-    EXPECT_TRUE (slider.isInlineEditing());
+    // The capsule's fade-out is timed from just before the commit. A round in which the loop was
+    // held up cannot say how long it took, and the entry is made again from the same value.
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
+        slider.setValue (25.0, juce::dontSendNotification);
+        changes = 0;
 
-    // A second double click while it is open does nothing.
-    slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
-    EXPECT_EQ (slider.getInputCapsule(), capsule);
+        slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
+        auto* capsule = slider.getInputCapsule();
+        ASSERT_NE (capsule, nullptr);
+        EXPECT_EQ (capsule->getParentComponent(), &host);
+        EXPECT_EQ (capsule->getBounds(), juce::Rectangle<int> (58, 96, 64, 32));
+        EXPECT_TRUE (slider.isInlineEditing());
 
-    capsule->getEditor().setText ("0,29", false);
-    capsule->commit();
+        // A second double click while it is open does nothing.
+        slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
+        EXPECT_EQ (slider.getInputCapsule(), capsule);
 
-    EXPECT_DOUBLE_EQ (slider.getValue(), 0.29);
-    EXPECT_EQ (changes, 1);
-    EXPECT_FALSE (slider.isInlineEditing());
-    EXPECT_EQ (caption.getText(), "0.29");
-    EXPECT_EQ (slider.getCaptionPhase(), InteractiveSlider::ValueFadingIn);
+        capsule->getEditor().setText ("0,29", false);
+        LoopWatch watch;
+        capsule->commit();
 
-    // It fades out and deletes itself; the slider forgets it.
-    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return slider.getInputCapsule() == nullptr; }));
-    EXPECT_EQ (host.getNumChildComponents(), 2);
+        EXPECT_DOUBLE_EQ (slider.getValue(), 0.29);
+        EXPECT_EQ (changes, 1);
+        EXPECT_FALSE (slider.isInlineEditing());
+        EXPECT_EQ (caption.getText(), "0.29");
+        EXPECT_EQ (slider.getCaptionPhase(), InteractiveSlider::ValueFadingIn);
 
-    // The flash then runs its usual course back to the caption's own text.
-    slider.step (50);
-    slider.step (2500);
-    slider.step (100);
-    slider.step (50);
-    EXPECT_EQ (caption.getText(), "DRIVE");
+        // It fades out and deletes itself; the slider forgets it.
+        ASSERT_TRUE (watch.waitFor ([&] { return slider.getInputCapsule() == nullptr; }));
+        EXPECT_EQ (host.getNumChildComponents(), 2);
+
+        if (! watch.keptPace())
+            continue;
+
+        EXPECT_LE (watch.elapsedMs(), capsuleFadeOutBoundMs) << "the capsule fades out over 50 ms";
+
+        // The flash then runs its usual course back to the caption's own text.
+        slider.step (50);
+        slider.step (2500);
+        slider.step (100);
+        slider.step (50);
+        EXPECT_EQ (caption.getText(), "DRIVE");
+        return;
+    }
+
+    GTEST_SKIP() << "the message loop was held up in every round";
 }
 
 TEST_F (CaptionFixture, CapsuleCancelLeavesTheValueAndFadesTheCaptionBack)
 {
+    // Each way of cancelling is timed from just before it to the capsule's end; a round in
+    // which the loop was held up cannot say how long the fade-out took, and is made again.
+    int waysTimed = 0;
+
     for (int way = 0; way < 2; ++way)
     {
-        slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
-        auto* capsule = slider.getInputCapsule();
-        ASSERT_NE (capsule, nullptr);
-        capsule->getEditor().setText ("80", false);
+        SCOPED_TRACE (way);
 
-        if (way == 0)
+        for (int round = 0; round < 5; ++round)
         {
-            capsule->cancel();
-        }
-        else
-        {
-            // The field posts its Escape to itself, as it does for a real key.
-            capsule->getEditor().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-            ASSERT_TRUE (TestHelpers::flushMessages()) << "the posted Escape is handled";
-        }
+            SCOPED_TRACE (round);
 
-        EXPECT_DOUBLE_EQ (slider.getValue(), 25.0);
-        EXPECT_EQ (caption.getText(), "DRIVE");
-        EXPECT_EQ (slider.getCaptionPhase(), InteractiveSlider::NameFadingIn);
-        slider.step (50);
-        EXPECT_FLOAT_EQ (caption.getAlpha(), 1.0f);
+            slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
+            auto* capsule = slider.getInputCapsule();
+            ASSERT_NE (capsule, nullptr);
+            capsule->getEditor().setText ("80", false);
+            LoopWatch watch;
 
-        EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return slider.getInputCapsule() == nullptr; }));
+            if (way == 0)
+            {
+                capsule->cancel();
+            }
+            else
+            {
+                // The field posts its Escape to itself, as it does for a real key.
+                capsule->getEditor().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+                ASSERT_TRUE (TestHelpers::flushMessages()) << "the posted Escape is handled";
+            }
+
+            EXPECT_DOUBLE_EQ (slider.getValue(), 25.0);
+            EXPECT_EQ (caption.getText(), "DRIVE");
+            EXPECT_EQ (slider.getCaptionPhase(), InteractiveSlider::NameFadingIn);
+            slider.step (50);
+            EXPECT_FLOAT_EQ (caption.getAlpha(), 1.0f);
+
+            ASSERT_TRUE (watch.waitFor ([&] { return slider.getInputCapsule() == nullptr; }));
+
+            if (! watch.keptPace())
+                continue;
+
+            EXPECT_LE (watch.elapsedMs(), capsuleFadeOutBoundMs) << "the capsule fades out over 50 ms";
+            ++waysTimed;
+            break;
+        }
     }
+
+    if (waysTimed < 2)
+        GTEST_SKIP() << "the message loop was held up in every round of a way of cancelling";
 }
 
 TEST_F (CaptionFixture, ClosingTheEditorWithAnOpenCapsuleAppliesNothing)
@@ -392,30 +440,46 @@ TEST (InteractiveSliderOverlay, ValueShowsFromPressUntilTheFadeAndNeverAsMinusZe
 
 TEST_F (CaptionFixture, APressOutsideTheCapsuleCancelsAndAPressInsideDoesNot)
 {
-    slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
-    auto* capsule = slider.getInputCapsule();
-    ASSERT_NE (capsule, nullptr);
-    capsule->getEditor().setText ("60", false);
+    // The fade-out after the press outside is timed; a round in which the loop was held up
+    // cannot say how long it took, and the entry is made again.
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
 
-    const auto inside = capsule->getScreenBounds().getCentre();
-    juce::Desktop::setMousePosition (inside);
+        slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
+        auto* capsule = slider.getInputCapsule();
+        ASSERT_NE (capsule, nullptr);
+        capsule->getEditor().setText ("60", false);
 
-    if (juce::Desktop::getMousePosition() != inside)
-        GTEST_SKIP() << "the pointer cannot be moved on this display";
+        const auto inside = capsule->getScreenBounds().getCentre();
+        juce::Desktop::setMousePosition (inside);
 
-    // The capsule hears every press on the desktop; one inside it changes nothing.
-    capsule->mouseDown (KitTestSupport::mouseEvent (*capsule, { 10.0f, 10.0f }, KitTestSupport::leftButton()));
-    EXPECT_EQ (capsule->getState(), InlineInputCapsule::fadingIn);
-    EXPECT_TRUE (slider.isInlineEditing());
+        if (juce::Desktop::getMousePosition() != inside)
+            GTEST_SKIP() << "the pointer cannot be moved on this display";
 
-    juce::Desktop::setMousePosition (capsule->getScreenBounds().getBottomRight() + juce::Point<int> (200, 200));
-    capsule->mouseDown (KitTestSupport::mouseEvent (*capsule, { 10.0f, 10.0f }, KitTestSupport::leftButton()));
-    EXPECT_EQ (capsule->getState(), InlineInputCapsule::closing);
-    EXPECT_FALSE (slider.isInlineEditing());
-    EXPECT_DOUBLE_EQ (slider.getValue(), 25.0);
-    EXPECT_EQ (caption.getText(), "DRIVE");
+        // The capsule hears every press on the desktop; one inside it changes nothing.
+        capsule->mouseDown (KitTestSupport::mouseEvent (*capsule, { 10.0f, 10.0f }, KitTestSupport::leftButton()));
+        EXPECT_EQ (capsule->getState(), InlineInputCapsule::fadingIn);
+        EXPECT_TRUE (slider.isInlineEditing());
 
-    EXPECT_TRUE (TestHelpers::pumpUntil ([&] { return slider.getInputCapsule() == nullptr; }));
+        juce::Desktop::setMousePosition (capsule->getScreenBounds().getBottomRight() + juce::Point<int> (200, 200));
+        LoopWatch watch;
+        capsule->mouseDown (KitTestSupport::mouseEvent (*capsule, { 10.0f, 10.0f }, KitTestSupport::leftButton()));
+        EXPECT_EQ (capsule->getState(), InlineInputCapsule::closing);
+        EXPECT_FALSE (slider.isInlineEditing());
+        EXPECT_DOUBLE_EQ (slider.getValue(), 25.0);
+        EXPECT_EQ (caption.getText(), "DRIVE");
+
+        ASSERT_TRUE (watch.waitFor ([&] { return slider.getInputCapsule() == nullptr; }));
+
+        if (! watch.keptPace())
+            continue;
+
+        EXPECT_LE (watch.elapsedMs(), capsuleFadeOutBoundMs) << "the capsule fades out over 50 ms";
+        return;
+    }
+
+    GTEST_SKIP() << "the message loop was held up in every round";
 }
 
 TEST (InteractiveSliderOverlay, ClosingWithAnOpenLabelAppliesNothing)
