@@ -200,11 +200,32 @@ TEST (EditorCommands, EveryCommandIdDoesItsOneThing)
         }
     }
 
-    e.handleCommandMessage (0xB7A1);
-    EXPECT_FALSE (p->uiAdvPanelOpen.load());
-    EXPECT_FALSE (e.headerDrawer.isVisible());
-    ASSERT_TRUE (TestHelpers::pumpUntil ([&] { return ! e.drawerButton.isFading(); })) << "the label's cross-fade ends";
-    EXPECT_EQ (e.drawerButton.getButtonText(), "+");
+    // Closed, the label cross-fades back to "+" over 150 ms on the button's 16 ms ticks: at most
+    // 150 ms, a tick, two gaps of the loop and some slack, timed as the fade-in is. A round the
+    // loop was held up in opens the drawer and closes it again.
+    constexpr juce::uint32 labelCrossFadeBoundMs = 150u + 16u + 2 * LoopWatch::longestFreeGapMs + 50u;
+    bool labelFadeTimed = false;
+
+    for (int round = 0; round < 5 && ! labelFadeTimed; ++round)
+    {
+        SCOPED_TRACE (round);
+
+        if (! e.drawerButton.getToggleState())
+            e.handleCommandMessage (0xB7A1);   // closed by the round before
+
+        LoopWatch watch;
+        e.handleCommandMessage (0xB7A1);
+        EXPECT_FALSE (p->uiAdvPanelOpen.load());
+        EXPECT_FALSE (e.headerDrawer.isVisible());
+        ASSERT_TRUE (watch.waitFor ([&] { return ! e.drawerButton.isFading(); })) << "the label's cross-fade ends";
+        EXPECT_EQ (e.drawerButton.getButtonText(), "+");
+
+        if (watch.keptPace())
+        {
+            EXPECT_LE (watch.elapsedMs(), labelCrossFadeBoundMs) << "the label cross-fades over 150 ms";
+            labelFadeTimed = true;
+        }
+    }
 
     // 0xB7A2: switches slot and the highlight follows.
     ASSERT_TRUE (p->isStateA.load());
@@ -236,8 +257,8 @@ TEST (EditorCommands, EveryCommandIdDoesItsOneThing)
     e.handleCommandMessage (0xB7AC);
     EXPECT_EQ (e.clickFlash.getBounds(), e.prevPresetButton.getBounds());
 
-    if (! drawerFadeTimed)
-        GTEST_SKIP() << "the message loop was held up in every round: the drawer's fade-in was never timed";
+    if (! drawerFadeTimed || ! labelFadeTimed)
+        GTEST_SKIP() << "the message loop was held up in every round: the drawer's fade-in or its label's cross-fade was never timed";
 }
 
 TEST (EditorCommands, IdsWithoutACommandAndCommandsDuringShutdownDoNothing)
