@@ -46,6 +46,19 @@ namespace
 
         void press()   { slider.mouseDown (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton())); }
         void release() { slider.mouseUp (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton())); }
+        void doubleClick() { slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2)); }
+
+        // Opens the capsule with a double click and types over its text; null when none opened.
+        InlineInputCapsule* openCapsuleTyping (const juce::String& text)
+        {
+            doubleClick();
+            auto* capsule = slider.getInputCapsule();
+
+            if (capsule != nullptr)
+                capsule->getEditor().setText (text, false);
+
+            return capsule;
+        }
 
         juce::Component host;
         ClockedSlider slider;
@@ -251,7 +264,7 @@ TEST_F (CaptionFixture, CapsuleCommitAppliesTheTypedValueOnce)
         slider.setValue (25.0, juce::dontSendNotification);
         changes = 0;
 
-        slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
+        doubleClick();
         auto* capsule = slider.getInputCapsule();
         ASSERT_NE (capsule, nullptr);
         EXPECT_EQ (capsule->getParentComponent(), &host);
@@ -259,7 +272,7 @@ TEST_F (CaptionFixture, CapsuleCommitAppliesTheTypedValueOnce)
         EXPECT_TRUE (slider.isInlineEditing());
 
         // A second double click while it is open does nothing.
-        slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
+        doubleClick();
         EXPECT_EQ (slider.getInputCapsule(), capsule);
 
         capsule->getEditor().setText ("0,29", false);
@@ -307,10 +320,8 @@ TEST_F (CaptionFixture, CapsuleCancelLeavesTheValueAndFadesTheCaptionBack)
         {
             SCOPED_TRACE (round);
 
-            slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
-            auto* capsule = slider.getInputCapsule();
+            auto* capsule = openCapsuleTyping ("80");
             ASSERT_NE (capsule, nullptr);
-            capsule->getEditor().setText ("80", false);
             LoopWatch watch;
 
             if (way == 0)
@@ -347,9 +358,7 @@ TEST_F (CaptionFixture, CapsuleCancelLeavesTheValueAndFadesTheCaptionBack)
 
 TEST_F (CaptionFixture, ClosingTheEditorWithAnOpenCapsuleAppliesNothing)
 {
-    slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
-    ASSERT_NE (slider.getInputCapsule(), nullptr);
-    slider.getInputCapsule()->getEditor().setText ("90", false);
+    ASSERT_NE (openCapsuleTyping ("90"), nullptr);
 
     slider.closeInlineEditor();
     EXPECT_EQ (slider.getInputCapsule(), nullptr);
@@ -446,10 +455,8 @@ TEST_F (CaptionFixture, APressOutsideTheCapsuleCancelsAndAPressInsideDoesNot)
     {
         SCOPED_TRACE (round);
 
-        slider.mouseDoubleClick (KitTestSupport::mouseEvent (slider, { 40.0f, 40.0f }, KitTestSupport::leftButton(), 2));
-        auto* capsule = slider.getInputCapsule();
+        auto* capsule = openCapsuleTyping ("60");
         ASSERT_NE (capsule, nullptr);
-        capsule->getEditor().setText ("60", false);
 
         const auto inside = capsule->getScreenBounds().getCentre();
         juce::Desktop::setMousePosition (inside);
